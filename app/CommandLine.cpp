@@ -1,0 +1,90 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* Usage() {
+  return "usage: kindlewood [--headless] [--scene N] [--seed S] [--seconds T] [--frame-time DT]\n"
+         "  --headless       run without a window on a virtual clock that never sleeps\n"
+         "  --scene N        start in scene N of the build list (0 start menu, 1 game scene)\n"
+         "  --seed S         seed of every random number (default 0)\n"
+         "  --seconds T      stop after T seconds of game time\n"
+         "  --frame-time DT  virtual frame time of headless runs (default 1/60 s)\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        result.error = arg + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    auto bad = [&](const std::string& v, const char* what) {
+      result.error = arg + ": '" + v + "' is not " + what;
+    };
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--scene") {
+      const std::string* v = value("a scene index");
+      if (!v) break;
+      if (!ParseNumber(*v, o.scene) || o.scene < 0) {
+        bad(*v, "a scene index");
+        break;
+      }
+    } else if (arg == "--seed") {
+      const std::string* v = value("a number");
+      if (!v) break;
+      if (!ParseNumber(*v, o.seed)) {
+        bad(*v, "a whole number");
+        break;
+      }
+    } else if (arg == "--seconds") {
+      const std::string* v = value("a number of seconds");
+      if (!v) break;
+      double s = 0;
+      if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0) {
+        bad(*v, "a number of seconds");
+        break;
+      }
+      o.seconds = s;
+    } else if (arg == "--frame-time") {
+      const std::string* v = value("a number of seconds");
+      if (!v) break;
+      float dt = 0;
+      if (!ParseNumber(*v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) {
+        bad(*v, "a frame time in seconds (above 0, at most 1)");
+        break;
+      }
+      o.frameTime = dt;
+    } else {
+      result.error = "unknown argument '" + arg + "'";
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace app

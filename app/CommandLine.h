@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  int scene = 0;
+  std::uint64_t seed = 0;
+  std::optional<double> seconds;  // stop after this much game time
+  float frameTime = 1.0f / 60.0f; // headless virtual frame time
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the arguments are good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace app

@@ -1,0 +1,561 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/DataError.h"
+#include "engine/data/ObjectBuilder.h"
+
+namespace kw {
+
+namespace {
+
+constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
+
+// A behaviour's step must not take the frame down with it.
+template <class F>
+void Guarded(const Component& c, const char* step, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error(std::string(step) + " of " + c.gameObject().transform().PathFromRoot() + " failed: " + e.what());
+  }
+}
+
+void VisitTree(SceneObject& o, const std::function<void(SceneObject&)>& visit) {
+  visit(o);
+  Transform& t = o.transform();
+  for (std::size_t i = 0; i < t.childCount(); ++i) VisitTree(t.GetChild(i)->gameObject(), visit);
+}
+
+ProjectSettings LoadSettings(Resources& resources) {
+  auto json = resources.LoadJson("Settings/Project");
+  if (!json) return ProjectSettings();
+  try {
+    return ProjectSettings::FromJson(*json, "Settings/Project.json");
+  } catch (const DataError& e) {
+    Log::Error(e.what());
+    return ProjectSettings();
+  }
+}
+
+}  // namespace
+
+World::World(WorldConfig config)
+    : registry_(config.registry),
+      prefs_(config.prefs),
+      resources_(std::move(config.resourceRoots)),
+      settings_(LoadSettings(resources_)),
+      random_(config.seed),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
+
+World::~World() {
+  // Take everything down in order while the world is still whole.
+  if (active_) UnloadScene(*active_);
+  UnloadScene(*persistent_);
+  FlushDestroys();
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& World::CreateObject(std::string name, Transform* parent) {
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& ref = *object;
+  if (parent) {
+    parent->AddChild(std::move(object));
+  } else {
+    if (!active_) active_ = std::make_unique<Scene>("Untitled", -1);
+    AttachRoot(std::move(object), *active_);
+  }
+  BringToLife(ref);
+  return ref;
+}
+
+SceneObject* World::Instantiate(const Template& tmpl, Transform* parent) {
+  std::unique_ptr<SceneObject> root;
+  try {
+    root = ObjectBuilder(*this).BuildTemplate(tmpl);
+  } catch (const DataError& e) {
+    Log::Error(e.what());
+    return nullptr;
+  }
+  SceneObject& ref = *root;
+  if (parent) {
+    parent->AddChild(std::move(root));
+  } else {
+    if (!active_) active_ = std::make_unique<Scene>("Untitled", -1);
+    AttachRoot(std::move(root), *active_);
+  }
+  BringToLife(ref);
+  return &ref;
+}
+
+SceneObject* World::Instantiate(std::string_view templatePath, Transform* parent) {
+  auto tmpl = resources_.LoadTemplate(templatePath);
+  return tmpl ? Instantiate(*tmpl, parent) : nullptr;
+}
+
+void World::AttachRoot(std::unique_ptr<SceneObject> object, Scene& scene) {
+  object->scene_ = &scene;
+  object->transform_.parent_ = nullptr;
+  scene.roots_.push_back(std::move(object));
+}
+
+std::unique_ptr<SceneObject> World::DetachObject(SceneObject& object) {
+  auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) -> std::unique_ptr<SceneObject> {
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o.get() == &object; });
+    if (it == list.end()) return nullptr;
+    auto self = std::move(*it);
+    list.erase(it);
+    return self;
+  };
+  std::unique_ptr<SceneObject> self;
+  if (Transform* parent = object.transform_.parent_) {
+    self = take(parent->children_);
+  } else if (object.scene_) {
+    self = take(object.scene_->roots_);
+  }
+  if (self) {
+    object.transform_.parent_ = nullptr;
+    object.scene_ = nullptr;
+  }
+  return self;
+}
+
+void World::DontDestroyOnLoad(SceneObject& object) {
+  SceneObject& root = object.transform().root().gameObject();
+  if (root.scene_ == persistent_.get()) return;
+  root.persistent_ = true;
+  if (auto self = DetachObject(root)) AttachRoot(std::move(self), *persistent_);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::BringToLife(SceneObject& root) {
+  // First every object learns it is alive and whether it is active, then each component
+  // gets its creation step and, when active, its enabling step, in hierarchy order.
+  const SceneObject* parent = root.parentObject();
+  const bool parentActive = parent ? parent->activeInHierarchy_ : true;
+  std::function<void(SceneObject&, bool)> mark = [&](SceneObject& o, bool above) {
+    o.live_ = true;
+    o.activeInHierarchy_ = above && o.activeSelf_;
+    for (auto& child : o.transform_.children_) mark(*child, o.activeInHierarchy_);
+  };
+  mark(root, parentActive);
+
+  std::vector<Handle<SceneObject>> order;
+  VisitTree(root, [&](SceneObject& o) { order.emplace_back(o); });
+  for (const auto& handle : order) {
+    SceneObject* o = handle.get();
+    if (!o) continue;
+    // Components added during these steps get theirs inside AddComponent.
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (!c.IsAlive()) continue;
+      AwakeComponent(c);
+      if (o->activeInHierarchy_ && c.enabled_ && c.IsAlive() && !c.running_) EnableComponent(c);
+    }
+  }
+}
+
+void World::AwakeComponent(Component& c) {
+  if (c.awoken_) return;
+  c.awoken_ = true;
+  Guarded(c, "Awake", [&] { c.Awake(); });
+}
+
+void World::EnableComponent(Component& c) {
+  if (c.running_ || !c.IsAlive()) return;
+  c.running_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    b->liveIndex_ = live_.size();
+    live_.push_back(b);
+    ++liveCount_;
+    if (!b->started_ && !b->startQueued_) {
+      b->startQueued_ = true;
+      pendingStarts_.emplace_back(b);
+    }
+  }
+  Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+}
+
+void World::DisableComponent(Component& c) {
+  if (!c.running_) return;
+  c.running_ = false;
+  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->liveIndex_ != kNotLive) {
+    live_[b->liveIndex_] = nullptr;
+    b->liveIndex_ = kNotLive;
+    --liveCount_;
+    liveHoles_ = true;
+  }
+  Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::PropagateActive(SceneObject& object, bool parentActive) {
+  const bool now = parentActive && object.activeSelf_;
+  if (now == object.activeInHierarchy_ || object.destroyed()) return;
+  object.activeInHierarchy_ = now;
+  const Handle<SceneObject> self(object);
+  for (std::size_t i = 0; i < object.components_.size() && self; ++i) {
+    Component& c = *object.components_[i];
+    if (!c.IsAlive()) continue;
+    if (now) {
+      AwakeComponent(c);
+      if (c.enabled_ && object.activeInHierarchy_) EnableComponent(c);
+    } else if (!object.activeInHierarchy_) {
+      DisableComponent(c);
+    }
+  }
+  if (!self) return;
+  if (!now) routines_.StopOwnedBy(&object);
+  // A step above may have flipped the object back; children follow what it is now.
+  for (std::size_t i = 0; i < object.transform_.children_.size(); ++i)
+    PropagateActive(*object.transform_.children_[i], object.activeInHierarchy_);
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(SceneObject& object) {
+  if (object.destroyed()) return;
+  MarkDestroyed(object);
+  pendingObjectDestroys_.push_back(&object);
+}
+
+void World::MarkDestroyed(SceneObject& object) {
+  routines_.StopOwnedBy(&object);
+  for (auto& c : object.components_) {
+    if (!c->IsAlive()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines_.StopStartedBy(b);
+    c->MarkGone();
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->liveIndex_ != kNotLive) {
+      live_[b->liveIndex_] = nullptr;
+      b->liveIndex_ = kNotLive;
+      --liveCount_;
+      liveHoles_ = true;
+    }
+  }
+  object.MarkGone();
+  for (auto& child : object.transform_.children_)
+    if (!child->destroyed()) MarkDestroyed(*child);
+}
+
+void World::Destroy(Component& component) {
+  if (!component.IsAlive()) return;
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    routines_.StopStartedBy(b);
+    if (b->liveIndex_ != kNotLive) {
+      live_[b->liveIndex_] = nullptr;
+      b->liveIndex_ = kNotLive;
+      --liveCount_;
+      liveHoles_ = true;
+    }
+  }
+  component.MarkGone();
+  pendingComponentDestroys_.push_back(&component);
+}
+
+void World::FlushDestroys() {
+  while (!pendingObjectDestroys_.empty() || !pendingComponentDestroys_.empty()) {
+    auto components = std::move(pendingComponentDestroys_);
+    pendingComponentDestroys_.clear();
+    for (Component* c : components) {
+      SceneObject& owner = c->gameObject();
+      if (owner.destroyed()) continue;  // goes with its object below
+      if (c->running_) {
+        c->running_ = false;
+        Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+      }
+      if (c->awoken_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+      std::erase_if(owner.components_, [&](const auto& p) { return p.get() == c; });
+    }
+
+    auto objects = std::move(pendingObjectDestroys_);
+    pendingObjectDestroys_.clear();
+    for (SceneObject* o : objects) {
+      // Only the top of a destroyed subtree is freed here; the rest goes with it.
+      bool underDestroyed = false;
+      for (SceneObject* p = o->parentObject(); p; p = p->parentObject())
+        if (std::find(objects.begin(), objects.end(), p) != objects.end()) underDestroyed = true;
+      if (underDestroyed) continue;
+      VisitTree(*o, [&](SceneObject& each) {
+        for (auto& c : each.components_)
+          if (c->running_) {
+            c->running_ = false;
+            Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+          }
+      });
+      VisitTree(*o, [&](SceneObject& each) {
+        for (auto& c : each.components_)
+          if (c->awoken_) {
+            c->awoken_ = false;
+            Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+          }
+      });
+      routines_.StopOwnedBy(o);
+      auto self = DetachObject(*o);
+      self.reset();
+    }
+  }
+  CompactLive();
+}
+
+// ---------------------------------------------------------------- finding
+
+void World::VisitActive(const std::function<bool(SceneObject&)>& visit) const {
+  std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
+    if (!o.activeInHierarchy_ || o.destroyed()) return true;
+    if (!visit(o)) return false;
+    for (auto& child : o.transform_.children_)
+      if (!walk(*child)) return false;
+    return true;
+  };
+  for (const Scene* scene : {active_.get(), persistent_.get()}) {
+    if (!scene) continue;
+    for (const auto& root : scene->roots_)
+      if (!walk(*root)) return;
+  }
+}
+
+void World::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
+  for (const Scene* scene : {active_.get(), persistent_.get()}) {
+    if (!scene) continue;
+    for (const auto& root : scene->roots_) VisitTree(*root, visit);
+  }
+}
+
+SceneObject* World::Find(std::string_view name) const {
+  if (name.find('/') != std::string_view::npos) {
+    const bool absolute = name.front() == '/';
+    std::string_view path = absolute ? name.substr(1) : name;
+    const std::size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    const std::string_view rest = path.substr(slash + 1);
+    for (const Scene* scene : {active_.get(), persistent_.get()}) {
+      if (!scene) continue;
+      for (const auto& root : scene->roots_) {
+        if (root->name() != first || !root->activeInHierarchy_) continue;
+        Transform* t = root->transform().Find(rest);
+        if (t && t->gameObject().activeInHierarchy() && !t->gameObject().destroyed()) return &t->gameObject();
+      }
+    }
+    return nullptr;
+  }
+  SceneObject* found = nullptr;
+  VisitActive([&](SceneObject& o) {
+    if (o.name() == name) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  VisitActive([&](SceneObject& o) {
+    if (o.tag() == tag) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  VisitActive([&](SceneObject& o) {
+    if (o.tag() == tag) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::optional<std::vector<std::unique_ptr<SceneObject>>> World::BuildScene(int buildIndex) {
+  const auto& scenes = settings_.buildScenes();
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= scenes.size()) {
+    Log::Error("no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
+               std::to_string(scenes.size()) + ")");
+    return std::nullopt;
+  }
+  const std::string& path = scenes[static_cast<std::size_t>(buildIndex)];
+  auto json = resources_.LoadJson(path);
+  if (!json) return std::nullopt;
+  try {
+    return ObjectBuilder(*this).BuildScene(*json, path + ".json");
+  } catch (const DataError& e) {
+    Log::Error(e.what());
+    return std::nullopt;
+  }
+}
+
+bool World::ReplaceScene(int buildIndex, std::vector<std::unique_ptr<SceneObject>> roots) {
+  if (active_) {
+    UnloadScene(*active_);
+    FlushDestroys();
+  }
+  const std::string& path = settings_.buildScenes()[static_cast<std::size_t>(buildIndex)];
+  active_ = std::make_unique<Scene>(path.substr(path.find_last_of('/') + 1), buildIndex);
+  std::vector<SceneObject*> order;
+  for (auto& root : roots) {
+    order.push_back(root.get());
+    AttachRoot(std::move(root), *active_);
+  }
+  // Mark every root alive first so creation steps can see the whole scene.
+  for (SceneObject* root : order) {
+    std::function<void(SceneObject&, bool)> mark = [&](SceneObject& o, bool above) {
+      o.live_ = true;
+      o.activeInHierarchy_ = above && o.activeSelf_;
+      for (auto& child : o.transform_.children_) mark(*child, o.activeInHierarchy_);
+    };
+    mark(*root, true);
+  }
+  std::vector<Handle<SceneObject>> handles(order.begin(), order.end());
+  for (const auto& root : handles)
+    if (root) BringToLife(*root);
+  return true;
+}
+
+void World::UnloadScene(Scene& scene) {
+  for (auto& root : scene.roots_) Destroy(*root);
+}
+
+bool World::LoadScene(int buildIndex) {
+  if (inFrame_) {
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildSceneCount()) {
+      Log::Error("no scene with build index " + std::to_string(buildIndex));
+      return false;
+    }
+    deferredLoad_ = buildIndex;
+    return true;
+  }
+  auto roots = BuildScene(buildIndex);
+  if (!roots) return false;
+  return ReplaceScene(buildIndex, std::move(*roots));
+}
+
+std::shared_ptr<SceneLoad> World::LoadSceneAsync(int buildIndex) {
+  auto load = std::make_shared<SceneLoad>();
+  load->buildIndex = buildIndex;
+  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildSceneCount()) {
+    Log::Error("no scene with build index " + std::to_string(buildIndex));
+    load->failed = true;
+    load->isDone = true;
+    return load;
+  }
+  pendingLoad_ = load;
+  pendingLoadRoots_.reset();
+  return load;
+}
+
+void World::AdvanceSceneLoad() {
+  if (deferredLoad_ >= 0) {
+    const int index = std::exchange(deferredLoad_, -1);
+    if (auto roots = BuildScene(index)) ReplaceScene(index, std::move(*roots));
+  }
+  if (!pendingLoad_) return;
+  if (!pendingLoadRoots_) {
+    pendingLoadRoots_ = BuildScene(pendingLoad_->buildIndex);
+    if (!pendingLoadRoots_) {
+      pendingLoad_->failed = true;
+      pendingLoad_->isDone = true;
+      pendingLoad_.reset();
+      return;
+    }
+    pendingLoad_->progress = 0.9f;
+    return;  // built in this frame; replacing waits for a later one
+  }
+  if (!pendingLoad_->allowSceneActivation) return;
+  auto load = std::move(pendingLoad_);
+  auto roots = std::move(*pendingLoadRoots_);
+  pendingLoadRoots_.reset();
+  ReplaceScene(load->buildIndex, std::move(roots));
+  load->progress = 1;
+  load->isDone = true;
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::FlushStarts() {
+  while (!pendingStarts_.empty()) {
+    auto batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (const auto& handle : batch) {
+      Behaviour* b = handle.get();
+      if (!b) continue;
+      b->startQueued_ = false;
+      if (b->started_ || !b->running_) continue;  // re-queued when next enabled
+      b->started_ = true;
+      Guarded(*b, "Start", [&] { b->Start(); });
+    }
+  }
+}
+
+void World::RunPass(void (Behaviour::*step)(), const char* stepName) {
+  ++iterating_;
+  const std::size_t n = live_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = live_[i];
+    if (!b || !b->started_) continue;
+    try {
+      (b->*step)();
+    } catch (const std::exception& e) {
+      Log::Error(std::string(stepName) + " of " + b->transform().PathFromRoot() + " failed: " + e.what());
+    }
+  }
+  --iterating_;
+  CompactLive();
+}
+
+void World::CompactLive() {
+  if (!liveHoles_ || iterating_ > 0) return;
+  std::size_t out = 0;
+  for (Behaviour* b : live_) {
+    if (!b) continue;
+    b->liveIndex_ = out;
+    live_[out++] = b;
+  }
+  live_.resize(out);
+  liveHoles_ = false;
+}
+
+void World::Frame(float realDeltaSeconds) {
+  inFrame_ = true;
+  const float real = std::clamp(realDeltaSeconds, 0.0f, time_.maximumDeltaTime);
+  time_.unscaledDeltaTime = real;
+  time_.realtimeSinceStartup += realDeltaSeconds;
+  const float dt = real * time_.timeScale;
+  time_.time += dt;
+  ++time_.frameCount;
+  routines_.SetClock(time_.time, time_.frameCount);
+
+  AdvanceSceneLoad();
+  for (auto& s : systems_) s->BeginFrame(*this);
+  FlushStarts();
+
+  fixedAccumulator_ += dt;
+  int steps = 0;
+  const float step = time_.fixedDeltaTime;
+  while (fixedAccumulator_ + 1e-6f >= step && steps < time_.maxFixedStepsPerFrame) {
+    time_.inFixedStep = true;
+    time_.deltaTime = step;
+    RunPass(&Behaviour::FixedUpdate, "FixedUpdate");
+    for (auto& s : systems_) s->FixedStep(*this);
+    for (auto& s : systems_) s->AfterFixedStep(*this);
+    time_.inFixedStep = false;
+    fixedAccumulator_ -= step;
+    ++steps;
+  }
+  if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, step);
+  time_.deltaTime = dt;
+
+  FlushStarts();
+  RunPass(&Behaviour::Update, "Update");
+  routines_.Tick(time_.time, time_.frameCount);
+  tweens_.Tick(dt, real);
+  RunPass(&Behaviour::LateUpdate, "LateUpdate");
+  for (auto& s : systems_) s->EndFrame(*this);
+  FlushDestroys();
+  inFrame_ = false;
+}
+
+}  // namespace kw

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/data/Resources.h"
+#include "engine/data/Template.h"
+#include "engine/routine/RoutineRunner.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoad.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/System.h"
+#include "engine/tween/TweenRunner.h"
+
+namespace kw {
+
+class ComponentRegistry;
+class Prefs;
+
+struct WorldConfig {
+  const ComponentRegistry* registry = nullptr;     // required
+  std::vector<std::filesystem::path> resourceRoots;  // searched in order
+  std::uint64_t seed = 0;
+  Prefs* prefs = nullptr;  // the preference store, owned by the caller; may be absent in tests
+};
+
+// One running game: its scenes and objects, clocks, timed routines, tweens, resources and
+// engine systems. Frame() advances everything by one frame.
+class World {
+ public:
+  explicit World(WorldConfig config);
+  ~World();
+  World(const World&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Resources& resources() { return resources_; }
+  const ProjectSettings& settings() const { return settings_; }
+  const ComponentRegistry& registry() const { return *registry_; }
+  RoutineRunner& routines() { return routines_; }
+  TweenRunner& tweens() { return tweens_; }
+  Prefs* prefs() const { return prefs_; }
+
+  // --- scenes ---
+  // Replaces the current scene by the build list's scene; at once outside a frame, at the
+  // start of the next frame inside one. False (with a logged error) when there is no such scene.
+  bool LoadScene(int buildIndex);
+  std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
+  Scene* activeScene() const { return active_.get(); }
+  // Moves a root object (or the root of the given object) into the scene that survives changes.
+  void DontDestroyOnLoad(SceneObject& object);
+  std::size_t buildSceneCount() const { return settings_.buildScenes().size(); }
+
+  // --- objects ---
+  // A new empty, active object, alive at once; under `parent` or at the active scene's roots.
+  SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // A copy of a template; creation and enabling steps run inside the call. nullptr (with a
+  // logged error naming the file, object and field) when the template is bad.
+  SceneObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
+  SceneObject* Instantiate(std::string_view templatePath, Transform* parent = nullptr);
+  // Deferred to the end of the frame; every handle reads the object as gone at once.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+
+  // Active objects only. `name` may be a path ("HUD/Package").
+  SceneObject* Find(std::string_view name) const;
+  SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType() const {
+    T* found = nullptr;
+    VisitActive([&](SceneObject& o) {
+      found = o.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    VisitActive([&](SceneObject& o) {
+      for (T* t : o.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // Every object of every scene (active or not) in hierarchy order; persistent scene last.
+  void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+
+  // --- frame ---
+  // One frame of `realDeltaSeconds` real time (scaled by timeScale for game time).
+  void Frame(float realDeltaSeconds);
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  template <class T, class... Args>
+  T& AddSystem(Args&&... args) {
+    auto system = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Number of behaviours that currently get frame steps.
+  std::size_t liveBehaviourCount() const { return liveCount_; }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Transform;
+  friend class Behaviour;
+
+  // Lifecycle plumbing used by SceneObject and Component.
+  void BringToLife(SceneObject& root);
+  void PropagateActive(SceneObject& object, bool parentActive);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void AwakeComponent(Component& c);
+  void AttachRoot(std::unique_ptr<SceneObject> object, Scene& scene);
+  std::unique_ptr<SceneObject> DetachObject(SceneObject& object);
+
+  void VisitActive(const std::function<bool(SceneObject&)>& visit) const;
+  void FlushStarts();
+  void FlushDestroys();
+  void RunPass(void (Behaviour::*step)(), const char* stepName);
+  void CompactLive();
+  void AdvanceSceneLoad();
+  bool ReplaceScene(int buildIndex, std::vector<std::unique_ptr<SceneObject>> roots);
+  std::optional<std::vector<std::unique_ptr<SceneObject>>> BuildScene(int buildIndex);
+  void UnloadScene(Scene& scene);
+  void MarkDestroyed(SceneObject& object);
+
+  const ComponentRegistry* registry_;
+  Prefs* prefs_;
+  Resources resources_;
+  ProjectSettings settings_;
+  Time time_;
+  Random random_;
+  RoutineRunner routines_;
+  TweenRunner tweens_;
+  std::vector<std::unique_ptr<System>> systems_;
+
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+
+  std::vector<Behaviour*> live_;
+  std::size_t liveCount_ = 0;
+  bool liveHoles_ = false;
+  int iterating_ = 0;
+  std::vector<Handle<Behaviour>> pendingStarts_;
+  std::vector<SceneObject*> pendingObjectDestroys_;
+  std::vector<Component*> pendingComponentDestroys_;
+
+  std::shared_ptr<SceneLoad> pendingLoad_;
+  std::optional<std::vector<std::unique_ptr<SceneObject>>> pendingLoadRoots_;
+  int deferredLoad_ = -1;
+  bool inFrame_ = false;
+  float fixedAccumulator_ = 0;
+  bool quitRequested_ = false;
+};
+
+}  // namespace kw

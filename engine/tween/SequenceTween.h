@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/tween/TweenBase.h"
+
+namespace kw::detail {
+
+// A timeline of tweens and callbacks placed at times. Its loop lasts until the latest end of
+// its parts. Parts run in time order; parts at the same time in the order they were added.
+class SequenceTween final : public TweenBase {
+ public:
+  using TweenBase::TweenBase;
+
+  // Parts can be added until the sequence is first ticked. False (nothing added) when the
+  // sequence or the tween is not fit: see SequenceHandle.
+  bool Append(const std::shared_ptr<TweenBase>& tween);
+  bool Join(const std::shared_ptr<TweenBase>& tween);
+  bool Insert(float time, const std::shared_ptr<TweenBase>& tween);
+  bool AppendInterval(float seconds);
+  bool InsertCallback(float time, std::function<void()> action);
+  bool AppendCallback(std::function<void()> action) { return InsertCallback(length_, std::move(action)); }
+
+  float LoopDuration() const override { return length_; }
+
+ protected:
+  void Render(float loopTime, std::int64_t loop) override;
+  bool StepsThroughLoops() const override { return true; }
+  void EnterLoop() override;
+
+ private:
+  struct Part {
+    float start = 0;
+    std::shared_ptr<TweenBase> tween;  // or a callback
+    std::function<void()> callback;
+    bool done = false;
+  };
+
+  bool Open() const;
+  bool Accepts(const TweenBase& tween) const;
+  void Place(Part part);
+  // The earliest start or end of a part after the cursor, or `limit`.
+  float NextEdge(float limit) const;
+
+  std::vector<Part> parts_;  // sorted by start; equal starts in order of adding
+  float length_ = 0;
+  float lastTweenStart_ = 0;
+  float cursor_ = 0;
+};
+
+}  // namespace kw::detail
