@@ -69,8 +69,7 @@ class EventListener {
   void operator()(const Args&... args) const { call_(args...); }
 
   bool operator==(const EventListener& other) const {
-    if (id_ != other.id_ || target_ != other.target_ || !(owner_ == other.owner_) ||
-        opType_ != other.opType_)
+    if (id_ != other.id_ || target_ != other.target_ || !(owner_ == other.owner_) || opType_ != other.opType_)
       return false;
     return op_ == other.op_ || (op_ && other.op_ && sameOp_(op_.get(), other.op_.get()));
   }

@@ -61,7 +61,8 @@ class ComponentRegistry {
   std::vector<const ComponentType*> types() const;
 
  private:
-  ComponentType& AddType(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create);
+  ComponentType& AddType(std::string name, std::type_index type,
+                         std::function<std::unique_ptr<Component>()> create);
 
   std::vector<std::unique_ptr<ComponentType>> types_;
   std::map<std::string, ComponentType*, std::less<>> byName_;
@@ -77,7 +78,8 @@ void AddFieldInfo(ComponentType& type, FieldInfo field);
 
 // Declares the editor fields of T:
 //   static void Reflect(kw::TypeBuilder<GameObjectPool>& t) {
-//     t.Field("prefabTypes", &GameObjectPool::prefabTypes).Field("summonCount", &GameObjectPool::summonCount);
+//     t.Field("prefabTypes", &GameObjectPool::prefabTypes).Field("summonCount",
+//     &GameObjectPool::summonCount);
 //   }
 // Members of base classes may be named too. A base class that wants its fields in every
 // derived type writes `template <class T> static void Reflect(kw::TypeBuilder<T>& t)`, and a
@@ -92,22 +94,23 @@ class TypeBuilder {
   explicit TypeBuilder(ComponentType& type) : type_(&type) {}
 
   template <class M, class Owner>
-    requires std::is_base_of_v<Owner, T>
-  TypeBuilder& Field(std::string name, M Owner::*member) {
+  requires std::is_base_of_v<Owner, T> TypeBuilder& Field(std::string name, M Owner::*member) {
     FieldInfo field;
     field.name = std::move(name);
     field.read = [member](Component& c, const nlohmann::json& json, FieldReader& reader) {
       FieldCodec<M>::Read(static_cast<T&>(c).*member, json, reader);
     };
-    field.write = [member](const Component& c) { return FieldCodec<M>::Write(static_cast<const T&>(c).*member); };
+    field.write = [member](const Component& c) {
+      return FieldCodec<M>::Write(static_cast<const T&>(c).*member);
+    };
     AddFieldInfo(*type_, std::move(field));
     return *this;
   }
 
   // An enum field written by name ("Idle") or by number.
   template <class E, class Owner>
-    requires std::is_enum_v<E> && std::is_base_of_v<Owner, T>
-  TypeBuilder& Enum(std::string name, E Owner::*member, std::vector<std::pair<std::string, E>> names) {
+  requires std::is_enum_v<E> && std::is_base_of_v<Owner, T> TypeBuilder& Enum(
+      std::string name, E Owner::*member, std::vector<std::pair<std::string, E>> names) {
     auto shared = std::make_shared<const std::vector<std::pair<std::string, E>>>(std::move(names));
     FieldInfo field;
     field.name = std::move(name);
@@ -143,11 +146,12 @@ class TypeBuilder {
 template <class T>
 TypeBuilder<T> ComponentRegistry::Add(std::string name) {
   static_assert(std::is_base_of_v<Component, T>, "a registered type derives from kw::Component");
-  static_assert(std::is_default_constructible_v<T>, "a registered component type needs a default constructor");
-  ComponentType& type =
-      AddType(std::move(name), std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(new T()); });
+  static_assert(std::is_default_constructible_v<T>,
+                "a registered component type needs a default constructor");
+  ComponentType& type = AddType(std::move(name), std::type_index(typeid(T)),
+                                [] { return std::unique_ptr<Component>(new T()); });
   TypeBuilder<T> builder(type);
-  if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) T::Reflect(builder);
+  if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) T::Reflect(builder);
   return builder;
 }
 

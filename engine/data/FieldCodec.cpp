@@ -55,8 +55,9 @@ void FieldCodec<Color>::Read(Color& value, const nlohmann::json& json, FieldRead
 }
 
 ReferenceText ReadReferenceText(const nlohmann::json& json, FieldReader& reader, bool allowComponent) {
-  const char* expected = allowComponent ? "null, {\"ref\": \"path\"} or {\"ref\": \"path\", \"component\": \"Type\"}"
-                                        : "null or {\"ref\": \"path\"}";
+  const char* expected = allowComponent
+                             ? "null, {\"ref\": \"path\"} or {\"ref\": \"path\", \"component\": \"Type\"}"
+                             : "null or {\"ref\": \"path\"}";
   if (!json.is_object()) reader.Expected(expected, json);
   ReferenceText ref;
   bool hasPath = false;
@@ -112,7 +113,8 @@ std::vector<Component*> ComponentsOf(const SceneObject& object) {
 
 std::string TypeNameOf(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                              std::free);
   std::string text = status == 0 && name ? name.get() : type.name();
   if (text.starts_with("kw::")) text = text.substr(4);
   return text;

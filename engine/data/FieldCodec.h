@@ -24,9 +24,10 @@ class SceneObject;
 // DataError through the reader; Write gives the value for the state dump.
 template <class M>
 struct FieldCodec {
-  static_assert(sizeof(M) == 0,
-                "not a supported editor field type: use float, double, integers, bool, std::string, "
-                "Vec2, Vec3, Color, an enum, Handle<SceneObject>, Handle<a component>, or a std::vector of these");
+  static_assert(
+      sizeof(M) == 0,
+      "not a supported editor field type: use float, double, integers, bool, std::string, "
+      "Vec2, Vec3, Color, an enum, Handle<SceneObject>, Handle<a component>, or a std::vector of these");
 };
 
 template <>
@@ -51,8 +52,7 @@ struct FieldCodec<M> {
 };
 
 template <std::integral M>
-  requires(!std::same_as<M, bool>)
-struct FieldCodec<M> {
+requires(!std::same_as<M, bool>) struct FieldCodec<M> {
   static void Read(M& value, const nlohmann::json& json, FieldReader& reader) {
     if (!json.is_number_integer()) reader.Expected("a whole number", json);
     const bool fits = json.is_number_unsigned() ? std::in_range<M>(json.get<std::uint64_t>())
@@ -66,7 +66,7 @@ struct FieldCodec<M> {
 
 // Enums registered with Field() are plain numbers; TypeBuilder::Enum adds names.
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
   using Number = std::underlying_type_t<E>;
   static void Read(E& value, const nlohmann::json& json, FieldReader& reader) {

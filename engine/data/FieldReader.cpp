@@ -42,7 +42,8 @@ std::string DescribeJson(const nlohmann::json& value) {
       std::string text = value.get<std::string>();
       if (text.size() > kMaxShown) {
         std::size_t cut = kMaxShown;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 letters
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+          --cut;  // whole UTF-8 letters
         text = text.substr(0, cut) + "...";
       }
       return "the string \"" + text + "\"";

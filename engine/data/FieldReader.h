@@ -15,7 +15,7 @@ class SceneObject;
 
 // A reference read from data ({"ref": "A/B"}), waiting until the tree it points into is built.
 struct PendingReference {
-  std::string path;  // as written: "A/B", "/A/B", "" or "."
+  std::string path;                            // as written: "A/B", "/A/B", "" or "."
   std::string file, objectPath, field, where;  // where it was written, for errors
   const Component* owner = nullptr;            // the component whose field holds it
   // Points the field at the object found; returns "" or what is wrong with the target.

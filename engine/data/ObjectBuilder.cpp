@@ -43,7 +43,10 @@ struct FileScope {
 class TreeBuilder {
  public:
   explicit TreeBuilder(World& world)
-      : world_(world), registry_(world.registry()), settings_(world.settings()), resources_(world.resources()) {}
+      : world_(world),
+        registry_(world.registry()),
+        settings_(world.settings()),
+        resources_(world.resources()) {}
 
   std::unique_ptr<SceneObject> Template(const kw::Template& tmpl) {
     auto root = TemplateFile(tmpl, tmpl.name());
@@ -60,7 +63,8 @@ class TreeBuilder {
     sceneRoots_ = &roots;
     FileScope scope{file};
     if (auto it = scene.find("objects"); it != scene.end()) {
-      if (!it->is_array()) throw DataError(file, "", "objects", "expected an array of objects, found " + DescribeJson(*it));
+      if (!it->is_array())
+        throw DataError(file, "", "objects", "expected an array of objects, found " + DescribeJson(*it));
       for (std::size_t i = 0; i < it->size(); ++i)
         roots.push_back(Node((*it)[i], scope, "", false, Indexed("objects", i), ""));
     }
@@ -81,15 +85,18 @@ class TreeBuilder {
   }
 
   // `slot` tells where the node sits ("children[2]") for errors about a node without a name.
-  std::unique_ptr<SceneObject> Node(const json& node, FileScope& scope, const std::string& parentPath, bool isFileRoot,
-                                    const std::string& slot, const std::string& defaultName) {
-    if (!node.is_object()) throw DataError(scope.file, parentPath, slot, "expected an object, found " + DescribeJson(node));
+  std::unique_ptr<SceneObject> Node(const json& node, FileScope& scope, const std::string& parentPath,
+                                    bool isFileRoot, const std::string& slot,
+                                    const std::string& defaultName) {
+    if (!node.is_object())
+      throw DataError(scope.file, parentPath, slot, "expected an object, found " + DescribeJson(node));
     const auto templateIt = node.find("template");
     const bool isInstance = templateIt != node.end();
     std::string name;
     if (auto it = node.find("name"); it != node.end()) {
       if (!it->is_string())
-        throw DataError(scope.file, parentPath, Join(slot, "name"), "expected a string, found " + DescribeJson(*it));
+        throw DataError(scope.file, parentPath, Join(slot, "name"),
+                        "expected a string, found " + DescribeJson(*it));
       name = it->get<std::string>();
     } else if (!defaultName.empty()) {
       name = defaultName;
@@ -112,9 +119,10 @@ class TreeBuilder {
       } else if (key == "children") {
         AddChildren(*object, value, scope, path);
       } else {
-        throw DataError(scope.file, path, key,
-                        "unknown key (an object has name, tag, layer, active, position, rotation, scale, components, "
-                        "children, or is a template instance with \"template\")");
+        throw DataError(
+            scope.file, path, key,
+            "unknown key (an object has name, tag, layer, active, position, rotation, scale, components, "
+            "children, or is a template instance with \"template\")");
       }
     }
     return object;
@@ -139,7 +147,8 @@ class TreeBuilder {
     auto root = TemplateFile(*tmpl, tmpl->name());
     root->SetName(name);
     for (const auto& [key, value] : node.items()) {
-      if (key == "template" || key == "name" || key == "overrides" || key == "addComponents" || key == "children")
+      if (key == "template" || key == "name" || key == "overrides" || key == "addComponents" ||
+          key == "children")
         continue;
       if (!ObjectKey(*root, key, value, scope, path))
         throw DataError(scope.file, path, key,
@@ -147,7 +156,8 @@ class TreeBuilder {
                         "rotation, scale, overrides, addComponents and children)");
     }
     if (auto it = node.find("overrides"); it != node.end()) Overrides(*root, *it, scope, path, templatePath);
-    if (auto it = node.find("addComponents"); it != node.end()) AddComponents(*root, *it, scope, path, "addComponents");
+    if (auto it = node.find("addComponents"); it != node.end())
+      AddComponents(*root, *it, scope, path, "addComponents");
     if (auto it = node.find("children"); it != node.end()) AddChildren(*root, *it, scope, path);
     return root;
   }
@@ -194,14 +204,15 @@ class TreeBuilder {
     if (!value.is_number_integer()) reader.Expected("a layer name or number", value);
     const std::int64_t n = value.get<std::int64_t>();
     if (n < 0 || n >= ProjectSettings::kLayerCount)
-      reader.Fail("layer " + value.dump() + " is out of range (0 to " + std::to_string(ProjectSettings::kLayerCount - 1) +
-                  ")");
+      reader.Fail("layer " + value.dump() + " is out of range (0 to " +
+                  std::to_string(ProjectSettings::kLayerCount - 1) + ")");
     return static_cast<int>(n);
   }
 
   void AddChildren(SceneObject& parent, const json& children, FileScope& scope, const std::string& path) {
     if (!children.is_array())
-      throw DataError(scope.file, path, "children", "expected an array of objects, found " + DescribeJson(children));
+      throw DataError(scope.file, path, "children",
+                      "expected an array of objects, found " + DescribeJson(children));
     for (std::size_t i = 0; i < children.size(); ++i)
       parent.transform().AddChild(Node(children[i], scope, path, false, Indexed("children", i), ""));
   }
@@ -214,20 +225,23 @@ class TreeBuilder {
       const json& entry = list[i];
       const std::string slot = Indexed(key, i);
       if (!entry.is_object())
-        throw DataError(scope.file, path, slot, "expected {\"type\": \"TypeName\", ...}, found " + DescribeJson(entry));
+        throw DataError(scope.file, path, slot,
+                        "expected {\"type\": \"TypeName\", ...}, found " + DescribeJson(entry));
       const auto type = entry.find("type");
       if (type == entry.end() || !type->is_string())
         throw DataError(scope.file, path, slot + ".type", "a component needs a \"type\" name");
       const std::string typeName = type->get<std::string>();
       auto component = registry_.Create(typeName);
-      if (!component) throw DataError(scope.file, path, slot + ".type", "unknown component type \"" + typeName + "\"");
+      if (!component)
+        throw DataError(scope.file, path, slot + ".type", "unknown component type \"" + typeName + "\"");
       Component& c = object.AddComponent(std::move(component));
       ComponentValues(c, entry, scope, path, true);
     }
   }
 
   // Editor values replace only the defaults they name.
-  void ComponentValues(Component& c, const json& values, FileScope& scope, const std::string& path, bool hasType) {
+  void ComponentValues(Component& c, const json& values, FileScope& scope, const std::string& path,
+                       bool hasType) {
     const ComponentType& type = *c.type();
     for (const auto& [key, value] : values.items()) {
       if (hasType && key == "type") continue;
@@ -265,32 +279,40 @@ class TreeBuilder {
       SceneObject* target = &root;
       if (!IsRootPath(key)) {
         Transform* t = root.transform().Find(key);
-        if (!t) throw DataError(scope.file, instancePath, "overrides", "template \"" + templatePath + "\" has no object \"" + key + "\"");
+        if (!t)
+          throw DataError(scope.file, instancePath, "overrides",
+                          "template \"" + templatePath + "\" has no object \"" + key + "\"");
         target = &t->gameObject();
       }
       const std::string path = IsRootPath(key) ? instancePath : Join(instancePath, key);
       if (!entry.is_object())
-        throw DataError(scope.file, path, "overrides", "expected an object of overridden values, found " + DescribeJson(entry));
+        throw DataError(scope.file, path, "overrides",
+                        "expected an object of overridden values, found " + DescribeJson(entry));
       for (const auto& [name, value] : entry.items()) {
         if (ObjectKey(*target, name, value, scope, path)) continue;
         if (name != "components")
-          throw DataError(scope.file, path, name,
-                          "unknown key in an override (expected active, tag, layer, position, rotation, scale or "
-                          "components)");
+          throw DataError(
+              scope.file, path, name,
+              "unknown key in an override (expected active, tag, layer, position, rotation, scale or "
+              "components)");
         OverrideComponents(*target, value, scope, path);
       }
     }
   }
 
-  void OverrideComponents(SceneObject& object, const json& components, FileScope& scope, const std::string& path) {
+  void OverrideComponents(SceneObject& object, const json& components, FileScope& scope,
+                          const std::string& path) {
     if (!components.is_object())
       throw DataError(scope.file, path, "components",
                       "expected {\"TypeName\": {\"field\": value}}, found " + DescribeJson(components));
     for (const auto& [typeKey, values] : components.items()) {
       Component* c = FindComponentNamed(object, typeKey);
-      if (!c) throw DataError(scope.file, path, "components." + typeKey, "the object has no component \"" + typeKey + "\"");
+      if (!c)
+        throw DataError(scope.file, path, "components." + typeKey,
+                        "the object has no component \"" + typeKey + "\"");
       if (!values.is_object())
-        throw DataError(scope.file, path, "components." + typeKey, "expected an object of field values, found " + DescribeJson(values));
+        throw DataError(scope.file, path, "components." + typeKey,
+                        "expected an object of field values, found " + DescribeJson(values));
       ComponentValues(*c, values, scope, path, false);
     }
   }
@@ -318,7 +340,8 @@ class TreeBuilder {
 
   static void Resolve(const PendingReference& ref, SceneObject* target, const char* where) {
     if (!target)
-      throw DataError(ref.file, ref.objectPath, ref.field, ref.where + "no object \"" + ref.path + "\" " + where);
+      throw DataError(ref.file, ref.objectPath, ref.field,
+                      ref.where + "no object \"" + ref.path + "\" " + where);
     if (std::string problem = ref.assign(*target); !problem.empty())
       throw DataError(ref.file, ref.objectPath, ref.field, ref.where + "\"" + ref.path + "\": " + problem);
   }
@@ -335,7 +358,8 @@ class TreeBuilder {
     if (IsRootPath(path)) return nullptr;  // a scene has no single root object
     const std::size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     std::vector<SceneObject*> roots;
     if (sceneRoots_) {
       for (const auto& r : *sceneRoots_) roots.push_back(r.get());
@@ -370,7 +394,7 @@ std::unique_ptr<SceneObject> ObjectBuilder::BuildTemplate(const Template& tmpl) 
 }
 
 std::vector<std::unique_ptr<SceneObject>> ObjectBuilder::BuildScene(const nlohmann::json& scene,
-                                                                     const std::string& file) {
+                                                                    const std::string& file) {
   return TreeBuilder(world_).Scene(scene, file);
 }
 

@@ -21,8 +21,8 @@ std::optional<int> LayerNumber(const nlohmann::json& json) {
 
 }  // namespace
 
-ProjectSettings::ProjectSettings() : tags_{"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player",
-                                           "GameController"} {
+ProjectSettings::ProjectSettings()
+    : tags_{"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"} {
   layerNames_[0] = "Default";
   layerNames_[1] = "TransparentFX";
   layerNames_[2] = "Ignore Raycast";

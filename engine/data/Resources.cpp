@@ -49,10 +49,11 @@ nlohmann::json ParseJsonText(const std::string& text, const std::string& file) {
       }
     }
     std::string detail = e.what();
-    if (const std::size_t colon = detail.find(": "); colon != std::string::npos) detail = detail.substr(colon + 2);
+    if (const std::size_t colon = detail.find(": "); colon != std::string::npos)
+      detail = detail.substr(colon + 2);
     throw DataError(file, "", "",
-                    "JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(column) +
-                        " (byte " + std::to_string(e.byte) + "): " + detail);
+                    "JSON syntax error at line " + std::to_string(line) + ", column " +
+                        std::to_string(column) + " (byte " + std::to_string(e.byte) + "): " + detail);
   }
 }
 
@@ -127,8 +128,8 @@ std::vector<std::shared_ptr<const Template>> Resources::LoadAllTemplates(std::st
       std::error_code error;
       const fs::path dir = prefix.empty() ? root : root / prefix;
       if (!fs::is_directory(dir, error)) continue;
-      for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::recursive_directory_iterator();
-           it.increment(error)) {
+      for (auto it = fs::recursive_directory_iterator(dir, error);
+           !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (!it->is_regular_file(error) || it->path().extension() != ".json") continue;
         std::string relative = it->path().lexically_relative(root).generic_string();
         relative.resize(relative.size() - 5);  // ".json"

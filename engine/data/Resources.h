@@ -19,9 +19,9 @@ namespace kw {
 struct Resource {
   enum class Kind { None, Template, Json, Sprite };
   Kind kind = Kind::None;
-  std::shared_ptr<const Template> tmpl;     // Kind::Template
+  std::shared_ptr<const Template> tmpl;        // Kind::Template
   std::shared_ptr<const nlohmann::json> json;  // Kind::Json
-  std::filesystem::path sprite;             // Kind::Sprite
+  std::filesystem::path sprite;                // Kind::Sprite
   explicit operator bool() const { return kind != Kind::None; }
 };
 

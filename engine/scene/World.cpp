@@ -31,6 +31,8 @@ void VisitTree(SceneObject& o, const std::function<void(SceneObject&)>& visit) {
 }
 
 ProjectSettings LoadSettings(Resources& resources) {
+  // A world without a settings file (a test, a tool) runs on the defaults.
+  if (!resources.FindFile("Settings/Project", ".json")) return ProjectSettings();
   auto json = resources.LoadJson("Settings/Project");
   if (!json) return ProjectSettings();
   try {

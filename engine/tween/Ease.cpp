@@ -39,25 +39,44 @@ float InOutBack(float t) {
 float ApplyEase(Ease ease, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return InPower(t, 2);
-    case Ease::OutQuad: return OutPower(t, 2);
-    case Ease::InOutQuad: return InOutPower(t, 2);
-    case Ease::InCubic: return InPower(t, 3);
-    case Ease::OutCubic: return OutPower(t, 3);
-    case Ease::InOutCubic: return InOutPower(t, 3);
-    case Ease::InQuart: return InPower(t, 4);
-    case Ease::OutQuart: return OutPower(t, 4);
-    case Ease::InOutQuart: return InOutPower(t, 4);
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InExpo: return t <= 0 ? 0 : std::exp2(10 * t - 10);
-    case Ease::OutExpo: return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
-    case Ease::InOutExpo: return InOutExpo(t);
-    case Ease::InBack: return (kBack + 1) * Pow(t, 3) - kBack * Pow(t, 2);
-    case Ease::OutBack: return 1 + (kBack + 1) * Pow(t - 1, 3) + kBack * Pow(t - 1, 2);
-    case Ease::InOutBack: return InOutBack(t);
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return InPower(t, 2);
+    case Ease::OutQuad:
+      return OutPower(t, 2);
+    case Ease::InOutQuad:
+      return InOutPower(t, 2);
+    case Ease::InCubic:
+      return InPower(t, 3);
+    case Ease::OutCubic:
+      return OutPower(t, 3);
+    case Ease::InOutCubic:
+      return InOutPower(t, 3);
+    case Ease::InQuart:
+      return InPower(t, 4);
+    case Ease::OutQuart:
+      return OutPower(t, 4);
+    case Ease::InOutQuart:
+      return InOutPower(t, 4);
+    case Ease::InSine:
+      return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine:
+      return std::sin(t * kPi / 2);
+    case Ease::InOutSine:
+      return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InExpo:
+      return t <= 0 ? 0 : std::exp2(10 * t - 10);
+    case Ease::OutExpo:
+      return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
+    case Ease::InOutExpo:
+      return InOutExpo(t);
+    case Ease::InBack:
+      return (kBack + 1) * Pow(t, 3) - kBack * Pow(t, 2);
+    case Ease::OutBack:
+      return 1 + (kBack + 1) * Pow(t - 1, 3) + kBack * Pow(t - 1, 2);
+    case Ease::InOutBack:
+      return InOutBack(t);
   }
   return t;
 }

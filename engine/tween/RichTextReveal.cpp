@@ -67,10 +67,12 @@ void Walk(std::string_view text, OnTag onTag, OnChar onChar) {
 
 std::size_t CountVisibleChars(std::string_view text) {
   std::size_t count = 0;
-  Walk(text, [](const Tag&, std::string_view) {}, [&](std::string_view) {
-    ++count;
-    return true;
-  });
+  Walk(
+      text, [](const Tag&, std::string_view) {},
+      [&](std::string_view) {
+        ++count;
+        return true;
+      });
   return count;
 }
 

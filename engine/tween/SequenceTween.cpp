@@ -16,7 +16,8 @@ bool SequenceTween::Open() const {
 
 bool SequenceTween::Accepts(const TweenBase& tween) const {
   if (tween.parent || tween.touched() || tween.finished()) {
-    Log::Warning("tween sequence: a tween that already plays, or belongs to a sequence, cannot be added");
+    Log::Warning(
+        "tween sequence: a tween that already plays, or belongs to a sequence, cannot be added");
     return false;
   }
   for (const TweenBase* s = this; s; s = s->parent) {
@@ -49,9 +50,13 @@ bool SequenceTween::Insert(float time, const std::shared_ptr<TweenBase>& tween) 
   return true;
 }
 
-bool SequenceTween::Append(const std::shared_ptr<TweenBase>& tween) { return Insert(length_, tween); }
+bool SequenceTween::Append(const std::shared_ptr<TweenBase>& tween) {
+  return Insert(length_, tween);
+}
 
-bool SequenceTween::Join(const std::shared_ptr<TweenBase>& tween) { return Insert(lastTweenStart_, tween); }
+bool SequenceTween::Join(const std::shared_ptr<TweenBase>& tween) {
+  return Insert(lastTweenStart_, tween);
+}
 
 bool SequenceTween::AppendInterval(float seconds) {
   if (!Open()) return false;

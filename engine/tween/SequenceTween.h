@@ -21,7 +21,9 @@ class SequenceTween final : public TweenBase {
   bool Insert(float time, const std::shared_ptr<TweenBase>& tween);
   bool AppendInterval(float seconds);
   bool InsertCallback(float time, std::function<void()> action);
-  bool AppendCallback(std::function<void()> action) { return InsertCallback(length_, std::move(action)); }
+  bool AppendCallback(std::function<void()> action) {
+    return InsertCallback(length_, std::move(action));
+  }
 
   float LoopDuration() const override { return length_; }
 

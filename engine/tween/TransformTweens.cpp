@@ -7,22 +7,24 @@
 namespace kw {
 namespace {
 
-Handle<Object> TargetOf(Transform& transform) { return Handle<SceneObject>(transform.gameObject()); }
+Handle<Object> TargetOf(Transform& transform) {
+  return Handle<SceneObject>(transform.gameObject());
+}
 
 }  // namespace
 
 TweenHandle DoLocalMove(TweenRunner& tweens, Transform& transform, Vec3 to, float duration) {
   Transform* t = &transform;
   return tweens.To(
-      TargetOf(transform), [t] { return t->localPosition(); }, [t](Vec3 p) { t->SetLocalPosition(p); },
-      to, duration);
+      TargetOf(transform), [t] { return t->localPosition(); },
+      [t](Vec3 p) { t->SetLocalPosition(p); }, to, duration);
 }
 
 TweenHandle DoScale(TweenRunner& tweens, Transform& transform, Vec3 to, float duration) {
   Transform* t = &transform;
   return tweens.To(
-      TargetOf(transform), [t] { return t->localScale(); }, [t](Vec3 s) { t->SetLocalScale(s); }, to,
-      duration);
+      TargetOf(transform), [t] { return t->localScale(); }, [t](Vec3 s) { t->SetLocalScale(s); },
+      to, duration);
 }
 
 TweenHandle DoScale(TweenRunner& tweens, Transform& transform, float to, float duration) {

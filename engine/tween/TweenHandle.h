@@ -42,15 +42,16 @@ class TweenHandle {
   // With complete = true, the same as Complete().
   void Kill(bool complete = false) const;
   // Jumps to the end (of the last loop; of the current loop when looping without end) and
-  // runs the completion action.
+  // runs the completion action. A sequence runs the parts and callbacks still ahead in its
+  // current loop on the way.
   void Complete() const;
 
   // Not finished yet (it may be waiting for its delay, paused or playing).
   bool IsActive() const;
   bool IsPlaying() const;
-  // Seconds played after the delay, over all loops; 0 once the tween is gone.
+  // Seconds played after the delay, over all loops; 0 once the runner has let it go.
   float elapsed() const;
-  // Seconds of one loop; 0 once the tween is gone.
+  // Seconds of one loop; 0 once the runner has let it go.
   float duration() const;
 
  protected:
@@ -68,7 +69,7 @@ class TweenHandle {
 
 // A user's hold on a sequence; builds its timeline. Parts can be added until the sequence's
 // first tick; tweens added must not have been ticked yet, nor belong to another sequence
-// (otherwise a warning is logged and nothing is added).
+// (otherwise a warning is logged, nothing is added and the tween plays on its own).
 class SequenceHandle : public TweenHandle {
  public:
   SequenceHandle() = default;

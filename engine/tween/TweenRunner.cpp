@@ -85,9 +85,8 @@ void TweenRunner::KillAll() {
 }
 
 std::size_t TweenRunner::count() const {
-  return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) {
-    return !t->finished() && !t->parent;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->finished() && !t->parent; }));
 }
 
 void TweenRunner::Tick(float deltaTime, float unscaledDeltaTime) {

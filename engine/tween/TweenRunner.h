@@ -20,7 +20,8 @@ namespace kw {
 // when the tween starts playing (after its delay) to `end`, over `duration` seconds of game
 // time, eased with kDefaultEase (OutQuad) unless SetEase says otherwise. Every tween has a
 // target; once the target is gone the tween stops quietly: no setter call, no completion.
-// Tweens on the same target run side by side; nothing cancels another unless asked.
+// Tweens on the same target run side by side; nothing cancels another unless asked. A target
+// that is merely inactive keeps its tweens running.
 //
 // A tween or sequence made before a Tick is advanced by it; one made during a Tick (by a
 // callback) starts with the next Tick. A step past the end sets the exact end value and

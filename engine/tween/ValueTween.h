@@ -36,11 +36,7 @@ class ValueTween final : public TweenBase {
         duration_(std::max(duration, 0.0f)) {}
 
   // Euler angles in degrees: turn the short way round on each axis (unless relative).
-  void TurnShortestWay()
-    requires std::is_same_v<T, Vec3>
-  {
-    shortest_ = true;
-  }
+  void TurnShortestWay() requires std::is_same_v<T, Vec3> { shortest_ = true; }
 
   float LoopDuration() const override { return duration_; }
 

@@ -32,7 +32,9 @@ template <class R, class... A>
 struct IsFunction<std::function<R(A...)>> : std::true_type {};
 // A lambda or function pointer whose signature std::function can deduce.
 template <class T>
-concept PlainCallable = !IsFunction<T>::value && requires(T t) { std::function{t}; };
+concept PlainCallable = !IsFunction<T>::value && requires(T t) {
+  std::function{t};
+};
 }  // namespace blackboard_detail
 
 // String-keyed values shared by an entity and its states.

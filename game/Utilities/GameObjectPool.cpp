@@ -45,8 +45,8 @@ void GameObjectPool::CreateObject(const std::string& type, int num) {
     if (!copy) return;  // the world has logged what is wrong with the template
     auto* marker = copy->GetComponent<GameObjectPoolObject>();
     if (!marker) {
-      kw::Log::Error("GameObjectPool: template \"" + tmpl->path() + "\" (" + tmpl->file() +
-                     ") of type \"" + type + "\" has no GameObjectPoolObject");
+      kw::Log::Error("GameObjectPool: template \"" + tmpl->path() + "\" (" + tmpl->file() + ") of type \"" +
+                     type + "\" has no GameObjectPoolObject");
       world().Destroy(*copy);
       return;
     }

@@ -1,5 +1,3 @@
-#include "game/Utilities/BlackBoard.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/World.h"
+#include "game/Utilities/BlackBoard.h"
 
 namespace {
 
@@ -51,7 +50,8 @@ TEST(BlackBoardTest, CallablesReadBackAsTheirFunctionType) {
   BlackBoard board;
   std::vector<std::string> calls;
   board.SetValue("StopMove", [&] { calls.push_back("stop"); });
-  board.SetValue("SetAttack", std::function<void(bool)>([&](bool on) { calls.push_back(on ? "on" : "off"); }));
+  board.SetValue("SetAttack",
+                 std::function<void(bool)>([&](bool on) { calls.push_back(on ? "on" : "off"); }));
   board.SetValue("MoveToDestination",
                  [&](kw::Vec2 to, float speed) { calls.push_back(std::to_string(to.x + speed)); });
 

@@ -1,5 +1,3 @@
-#include "game/Utilities/FsmManager.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "game/Utilities/BlackBoard.h"
+#include "game/Utilities/FsmManager.h"
 
 namespace {
 
@@ -43,8 +42,8 @@ class RecordingState : public FsmState {
 class FsmManagerTest : public testing::Test {
  protected:
   void Add(const std::string& stateName, const std::string& changeOnCheck = "", std::string label = "") {
-    fsm.AddState(stateName, std::make_unique<RecordingState>(&board, &calls, label.empty() ? stateName : label,
-                                                             changeOnCheck));
+    fsm.AddState(stateName, std::make_unique<RecordingState>(
+                                &board, &calls, label.empty() ? stateName : label, changeOnCheck));
   }
   // The calls since the last look, and forget them.
   Calls Take() { return std::exchange(calls, {}); }
@@ -98,7 +97,8 @@ TEST_F(FsmManagerTest, CheckThatChangesStateRunsTheNewUpdateInTheSameFrame) {
   fsm.ChangeState("Idle");
   Take();
   world.Frame(0.02f);
-  EXPECT_EQ(Take(), (Calls{"Idle:Fixed", "Idle:Check", "Idle:Exit@Idle", "Chase:Enter@Idle", "Chase:Update"}));
+  EXPECT_EQ(Take(),
+            (Calls{"Idle:Fixed", "Idle:Check", "Idle:Exit@Idle", "Chase:Enter@Idle", "Chase:Update"}));
   world.Frame(0.02f);
   EXPECT_EQ(Take(), (Calls{"Chase:Fixed", "Chase:Check", "Chase:Update"}));
 }

@@ -1,5 +1,3 @@
-#include "game/Utilities/GameObjectPool.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +7,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
+#include "game/Utilities/GameObjectPool.h"
 #include "game/Utilities/GameObjectPoolObject.h"
 
 namespace {
@@ -136,6 +135,16 @@ TEST_F(GameObjectPoolTest, MarkerOfAGonePoolOnlyDeactivates) {
   EXPECT_FALSE(crate->gameObject().activeSelf());
 }
 
+TEST_F(GameObjectPoolTest, TemplateSetsTheEditorFields) {
+  kw::SceneObject* made = world.Instantiate("Prefabs/Test/CratePool");
+  ASSERT_NE(made, nullptr);
+  auto* fromTemplate = made->GetComponent<GameObjectPool>();
+  ASSERT_NE(fromTemplate, nullptr);
+  world.Frame(0.02f);
+  EXPECT_EQ(fromTemplate->pool["Test/Crate"].size(), 2u);
+  EXPECT_EQ(made->transform().childCount(), 2u);
+}
+
 // A derived pool decides how copies are made; the base's requests go through it.
 class CountingPool : public GameObjectPool {
  public:
@@ -156,7 +165,8 @@ TEST_F(GameObjectPoolTest, FillingAndRequestsCreateThroughTheDerivedPool) {
   counting.GetObject("Test/Barrel");
   counting.GetObject("Test/Barrel");
   counting.GetObject("Test/Barrel");
-  EXPECT_EQ(counting.requests, (std::vector<std::pair<std::string, int>>{{"Test/Barrel", 2}, {"Test/Barrel", 1}}));
+  EXPECT_EQ(counting.requests,
+            (std::vector<std::pair<std::string, int>>{{"Test/Barrel", 2}, {"Test/Barrel", 1}}));
 }
 
 }  // namespace

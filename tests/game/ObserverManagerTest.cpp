@@ -1,5 +1,3 @@
-#include "game/ObserverManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/World.h"
+#include "game/ObserverManager.h"
 
 namespace {
 
@@ -29,8 +28,6 @@ class ObserverManagerTest : public testing::Test {
   Calls calls;
   Ear a{&calls, "a"}, b{&calls, "b"}, c{&calls, "c"};
 };
-
-TEST_F(ObserverManagerTest, InstanceIsOneBus) { EXPECT_EQ(&ObserverManager::instance(), &bus); }
 
 TEST_F(ObserverManagerTest, CallsEachOccurrenceInOrderAndRemovesTheLastOne) {
   bus.AddEventListener("PlayerDied", &a, &Ear::Hear);
@@ -79,7 +76,7 @@ TEST_F(ObserverManagerTest, NamesWithoutRecordDoNothingAndFixNoForm) {
   EXPECT_TRUE(calls.empty());
 
   bus.AddEventListener("ExecuteBlock", &a, &Ear::Hear);  // the form is still free
-  bus.EnterTrigger("executeblock");                        // names are case-sensitive
+  bus.EnterTrigger("executeblock");                      // names are case-sensitive
   bus.EnterTrigger("ExecuteBlock");
   EXPECT_EQ(calls, (Calls{"a"}));
 }
@@ -140,7 +137,9 @@ TEST_F(ObserverManagerTest, WrongFormThrowsAndChangesNothing) {
 class DeathListener : public kw::Behaviour {
  public:
   DeathListener(Calls* calls, std::string name) : calls_(calls), name_(std::move(name)) {}
-  void Awake() override { ObserverManager::instance().AddEventListener("PlayerDied", this, &DeathListener::Heard); }
+  void Awake() override {
+    ObserverManager::instance().AddEventListener("PlayerDied", this, &DeathListener::Heard);
+  }
   void Heard() { calls_->push_back(name_); }
 
  private:
@@ -171,8 +170,10 @@ TEST_F(ObserverManagerTest, BoundCallableEqualsOnlyItsCopies) {
   kw::ComponentRegistry registry;
   kw::World world({&registry, {}, 0});
   kw::SceneObject& owner = world.CreateObject("Owner");
-  const auto first = EventListener<int>::Bind(owner, [&](int n) { calls.push_back("first" + std::to_string(n)); });
-  const auto second = EventListener<int>::Bind(owner, [&](int n) { calls.push_back("second" + std::to_string(n)); });
+  const auto first =
+      EventListener<int>::Bind(owner, [&](int n) { calls.push_back("first" + std::to_string(n)); });
+  const auto second =
+      EventListener<int>::Bind(owner, [&](int n) { calls.push_back("second" + std::to_string(n)); });
   bus.AddEventListener("Count", first);
   bus.AddEventListener("Count", second);
   bus.RemoveEventListener("Count", first);

@@ -1,11 +1,10 @@
-#include "engine/data/ComponentRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/DataError.h"
 #include "tests/engine/data/DataTestTypes.h"
 
@@ -153,7 +152,8 @@ TEST_F(ComponentRegistryTest, WrongTypesNameTheFieldAndWhatWasFound) {
       {"v3", {1}, "expected [x, y, z] or [x, y], found the array [1]"},
       {"v3", {1, "2", 3}, "expected [x, y, z] or [x, y]"},
       {"color", json::object(), "expected [r, g, b, a] or [r, g, b], found an object"},
-      {"mood", "Furious", "unknown value \"Furious\" (expected one of \"Calm\", \"Angry\", \"Sleepy\" or a number)"},
+      {"mood", "Furious",
+       "unknown value \"Furious\" (expected one of \"Calm\", \"Angry\", \"Sleepy\" or a number)"},
       {"mood", true, "expected a whole number, found true"},
       {"rawMood", "Angry", "expected a whole number"},
       {"ints", 4, "expected an array, found the number 4"},
@@ -197,7 +197,8 @@ TEST_F(ComponentRegistryTest, ReferencesNeedAPlaceToWaitForTheirTarget) {
   }
   // A component reference may name the component's type; an object reference may not.
   FieldReader healthReader("Test.json", "A", "Link.health", &waiting, link.get());
-  EXPECT_NO_THROW(link->type()->FindField("health")->read(*link, {{"ref", "B"}, {"component", "Health"}}, healthReader));
+  EXPECT_NO_THROW(
+      link->type()->FindField("health")->read(*link, {{"ref", "B"}, {"component", "Health"}}, healthReader));
 }
 
 TEST_F(ComponentRegistryTest, BaseClassFieldsReachDerivedTypes) {

@@ -1,15 +1,15 @@
-#include "engine/tween/Ease.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/tween/Ease.h"
 
 namespace kw {
 namespace {
 
 constexpr Ease kAll[] = {
-    Ease::Linear,    Ease::InQuad,    Ease::OutQuad, Ease::InOutQuad, Ease::InCubic,
-    Ease::OutCubic,  Ease::InOutCubic, Ease::InQuart, Ease::OutQuart, Ease::InOutQuart,
-    Ease::InSine,    Ease::OutSine,   Ease::InOutSine, Ease::InExpo,  Ease::OutExpo,
-    Ease::InOutExpo, Ease::InBack,    Ease::OutBack, Ease::InOutBack,
+    Ease::Linear,    Ease::InQuad,     Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,
+    Ease::OutCubic,  Ease::InOutCubic, Ease::InQuart,   Ease::OutQuart,  Ease::InOutQuart,
+    Ease::InSine,    Ease::OutSine,    Ease::InOutSine, Ease::InExpo,    Ease::OutExpo,
+    Ease::InOutExpo, Ease::InBack,     Ease::OutBack,   Ease::InOutBack,
 };
 
 TEST(EaseTest, EveryShapeStartsAtZeroAndEndsAtOne) {
@@ -30,11 +30,11 @@ TEST(EaseTest, ShapesAtTheMiddle) {
     float expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.25f, 0.25f},      {Ease::InQuad, 0.5f, 0.25f},
-      {Ease::OutQuad, 0.5f, 0.75f},      {Ease::InCubic, 0.5f, 0.125f},
-      {Ease::OutCubic, 0.5f, 0.875f},    {Ease::InOutQuad, 0.25f, 0.125f},
+      {Ease::Linear, 0.25f, 0.25f},       {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f},       {Ease::InCubic, 0.5f, 0.125f},
+      {Ease::OutCubic, 0.5f, 0.875f},     {Ease::InOutQuad, 0.25f, 0.125f},
       {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::InOutSine, 0.5f, 0.5f},
-      {Ease::OutSine, 1.0f / 3, 0.5f},   {Ease::InSine, 2.0f / 3, 0.5f},
+      {Ease::OutSine, 1.0f / 3, 0.5f},    {Ease::InSine, 2.0f / 3, 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ease));

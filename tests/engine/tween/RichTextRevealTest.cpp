@@ -1,6 +1,6 @@
-#include "engine/tween/RichTextReveal.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/tween/RichTextReveal.h"
 
 namespace kw {
 namespace {
@@ -20,25 +20,25 @@ TEST_P(RevealRichTextTest, ShowsPrefixWithWholeTagsClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RevealRichTextTest,
-    ::testing::Values(
-        RevealCase{"hello", 0, ""}, RevealCase{"hello", 3, "hel"}, RevealCase{"hello", 99, "hello"},
-        RevealCase{"", 2, ""},
-        // Code points, not bytes.
-        RevealCase{"你好世界", 2, "你好"}, RevealCase{"一\n二", 2, "一\n"},
-        RevealCase{"<color=#ff0000>红色</color>字", 1, "<color=#ff0000>红</color>"},
-        RevealCase{"<color=#ff0000>红色</color>字", 2, "<color=#ff0000>红色</color>"},
-        RevealCase{"<color=#ff0000>红色</color>字", 3, "<color=#ff0000>红色</color>字"},
-        // Nested tags close innermost first.
-        RevealCase{"<b>a<size=30>bc</size>d</b>", 2, "<b>a<size=30>b</size></b>"},
-        RevealCase{"<b>a<size=30>bc</size>d</b>", 3, "<b>a<size=30>bc</size></b>"},
-        // A tag right after the cut is not shown, nor one before the first character.
-        RevealCase{"ab<b>cd</b>", 2, "ab"}, RevealCase{"<b>ab</b>", 0, ""},
-        RevealCase{"<B>ab</B>", 1, "<B>a</B>"},
-        // Things that only look like tags are text.
-        RevealCase{"a < b", 3, "a <"}, RevealCase{"x<3y", 2, "x<"},
-        RevealCase{"ab<color", 4, "ab<c"},
-        // Stand-alone tags are never closed; a stray closing tag is kept as written.
-        RevealCase{"a<br>bc", 2, "a<br>b"}, RevealCase{"a</b>bc", 2, "a</b>b"}));
+    ::testing::Values(RevealCase{"hello", 0, ""}, RevealCase{"hello", 3, "hel"},
+                      RevealCase{"hello", 99, "hello"}, RevealCase{"", 2, ""},
+                      // Code points, not bytes.
+                      RevealCase{"你好世界", 2, "你好"}, RevealCase{"一\n二", 2, "一\n"},
+                      RevealCase{"<color=#ff0000>红色</color>字", 1, "<color=#ff0000>红</color>"},
+                      RevealCase{"<color=#ff0000>红色</color>字", 2, "<color=#ff0000>红色</color>"},
+                      RevealCase{"<color=#ff0000>红色</color>字", 3,
+                                 "<color=#ff0000>红色</color>字"},
+                      // Nested tags close innermost first.
+                      RevealCase{"<b>a<size=30>bc</size>d</b>", 2, "<b>a<size=30>b</size></b>"},
+                      RevealCase{"<b>a<size=30>bc</size>d</b>", 3, "<b>a<size=30>bc</size></b>"},
+                      // A tag right after the cut is not shown, nor one before the first character.
+                      RevealCase{"ab<b>cd</b>", 2, "ab"}, RevealCase{"<b>ab</b>", 0, ""},
+                      RevealCase{"<B>ab</B>", 1, "<B>a</B>"},
+                      // Things that only look like tags are text.
+                      RevealCase{"a < b", 3, "a <"}, RevealCase{"x<3y", 2, "x<"},
+                      RevealCase{"ab<color", 4, "ab<c"},
+                      // Stand-alone tags are never closed; a stray closing tag is kept as written.
+                      RevealCase{"a<br>bc", 2, "a<br>b"}, RevealCase{"a</b>bc", 2, "a</b>b"}));
 
 TEST(CountVisibleCharsTest, CountsCodePointsOutsideTags) {
   struct Case {

@@ -19,7 +19,8 @@ TEST_F(TweenTest, LinearTweenIsHalfwayAtHalfTime) {
 
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
   Prop prop;
-  tweens.To(*target, [&] { return prop.value; }, [&](float v) { prop.value = v; }, 1.0f, 1.0f);
+  tweens.To(
+      *target, [&] { return prop.value; }, [&](float v) { prop.value = v; }, 1.0f, 1.0f);
   Tick(0.5f);
   EXPECT_FLOAT_EQ(prop.value, ApplyEase(Ease::OutQuad, 0.5f));
 }
@@ -27,9 +28,13 @@ TEST_F(TweenTest, DefaultEaseIsOutQuad) {
 TEST_F(TweenTest, VectorAndColourTweens) {
   Vec3 position{0, 0, 0};
   Color colour{1, 1, 1, 1};
-  tweens.To(*target, [&] { return position; }, [&](Vec3 v) { position = v; }, Vec3{2, 4, -2}, 1)
+  tweens
+      .To(
+          *target, [&] { return position; }, [&](Vec3 v) { position = v; }, Vec3{2, 4, -2}, 1)
       .SetEase(Ease::Linear);
-  tweens.To(*target, [&] { return colour; }, [&](Color c) { colour = c; }, Color{0, 0.5f, 1, 0}, 1)
+  tweens
+      .To(
+          *target, [&] { return colour; }, [&](Color c) { colour = c; }, Color{0, 0.5f, 1, 0}, 1)
       .SetEase(Ease::Linear);
   Tick(0.5f);
   EXPECT_EQ(position, Vec3(1, 2, -1));
@@ -77,16 +82,15 @@ TEST_P(TweenLoopTest, ValueAfterSomeTime) {
   EXPECT_EQ(completions, c.active ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loops, TweenLoopTest,
-    ::testing::Values(LoopCase{LoopType::Restart, 3, 1.25f, 2.5f, true},
-                      LoopCase{LoopType::Restart, 3, 3.5f, 10, false},
-                      LoopCase{LoopType::Yoyo, 3, 1.25f, 7.5f, true},
-                      LoopCase{LoopType::Yoyo, 2, 2.5f, 0, false},
-                      LoopCase{LoopType::Incremental, 2, 1.5f, 15, true},
-                      LoopCase{LoopType::Incremental, 2, 3, 20, false},
-                      LoopCase{LoopType::Restart, -1, 1000.5f, 5, true},
-                      LoopCase{LoopType::Yoyo, -1, 1001.25f, 7.5f, true}));
+INSTANTIATE_TEST_SUITE_P(Loops, TweenLoopTest,
+                         ::testing::Values(LoopCase{LoopType::Restart, 3, 1.25f, 2.5f, true},
+                                           LoopCase{LoopType::Restart, 3, 3.5f, 10, false},
+                                           LoopCase{LoopType::Yoyo, 3, 1.25f, 7.5f, true},
+                                           LoopCase{LoopType::Yoyo, 2, 2.5f, 0, false},
+                                           LoopCase{LoopType::Incremental, 2, 1.5f, 15, true},
+                                           LoopCase{LoopType::Incremental, 2, 3, 20, false},
+                                           LoopCase{LoopType::Restart, -1, 1000.5f, 5, true},
+                                           LoopCase{LoopType::Yoyo, -1, 1001.25f, 7.5f, true}));
 
 TEST_F(TweenTest, OvershootingStepSetsTheExactEndOnce) {
   Prop prop;
@@ -181,7 +185,8 @@ TEST_F(TweenTest, CompleteJumpsToTheEndOnce) {
   Prop killed, completed, waiting;
   int completions = 0;
   TweenHandle k = Tween(killed, 10, 1).OnComplete([&] { ++completions; });
-  TweenHandle c = Tween(completed, 10, 1).SetLoops(3, LoopType::Yoyo).OnComplete([&] { ++completions; });
+  TweenHandle c =
+      Tween(completed, 10, 1).SetLoops(3, LoopType::Yoyo).OnComplete([&] { ++completions; });
   TweenHandle w = Tween(waiting, 10, 1).SetDelay(5).OnComplete([&] { ++completions; });
   Tick(0.5f);
   k.Kill(true);
@@ -302,7 +307,8 @@ TEST_F(TweenTest, RotationTurnsTheShortWayUnlessRelative) {
   Vec3 relative{0, 0, 350};
   auto rotate = [&](Vec3& angles, Vec3 to) {
     return tweens
-        .RotateTo(*target, [&angles] { return angles; }, [&angles](Vec3 a) { angles = a; }, to, 1)
+        .RotateTo(
+            *target, [&angles] { return angles; }, [&angles](Vec3 a) { angles = a; }, to, 1)
         .SetEase(Ease::Linear);
   };
   rotate(shortWay, {0, 0, 10});
@@ -339,7 +345,9 @@ TEST_F(TweenTest, RevealTextShowsAGrowingPrefix) {
 TEST_F(TweenTest, RevealOfEmptyTextStillTakesItsTime) {
   int completions = 0;
   std::string text = "old";
-  TweenHandle t = tweens.RevealText(*target, [&](const std::string& s) { text = s; }, "", 4)
+  TweenHandle t = tweens
+                      .RevealText(
+                          *target, [&](const std::string& s) { text = s; }, "", 4)
                       .OnComplete([&] { ++completions; });
   Tick(1);
   EXPECT_EQ(text, "");

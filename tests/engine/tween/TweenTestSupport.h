@@ -25,7 +25,8 @@ class TweenFixture : public ::testing::Test {
   TweenHandle Tween(Prop& prop, float end, float duration, Ease ease = Ease::Linear) {
     return Tween(*target, prop, end, duration, ease);
   }
-  TweenHandle Tween(Object& owner, Prop& prop, float end, float duration, Ease ease = Ease::Linear) {
+  TweenHandle Tween(Object& owner, Prop& prop, float end, float duration,
+                    Ease ease = Ease::Linear) {
     Prop* p = &prop;
     return tweens
         .To(
