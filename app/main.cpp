@@ -55,10 +55,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (!options.headless) {
+  app::Options run = options;
+  if (!run.headless) {
+    // Until the window backend lands, a "windowed" run is a short headless one.
     kw::Log::Warning("no window backend in this build yet; running headless");
+    if (!run.seconds) run.seconds = 5.0;
   }
-  RunHeadless(world, options);
+  RunHeadless(world, run);
   prefs.Save();
   return 0;
 }

@@ -91,7 +91,6 @@ class SceneObject : public Object {
   friend class World;
   friend class Transform;
   friend class Scene;
-  friend class ObjectBuilder;
   friend class RoutineRunner;
   friend class Component;
 

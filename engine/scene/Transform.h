@@ -73,7 +73,6 @@ class Transform {
   friend class SceneObject;
   friend class World;
   friend class Scene;
-  friend class ObjectBuilder;
 
   void Touch() { ++version_; }
 
