@@ -531,7 +531,7 @@ void World::Frame(float realDeltaSeconds) {
   routines_.SetClock(time_.time, time_.frameCount);
 
   AdvanceSceneLoad();
-  for (auto& s : systems_) s->BeginFrame(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
   FlushStarts();
 
   fixedAccumulator_ += dt;
@@ -541,8 +541,8 @@ void World::Frame(float realDeltaSeconds) {
     time_.inFixedStep = true;
     time_.deltaTime = step;
     RunPass(&Behaviour::FixedUpdate, "FixedUpdate");
-    for (auto& s : systems_) s->FixedStep(*this);
-    for (auto& s : systems_) s->AfterFixedStep(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFixedStep(*this);
     time_.inFixedStep = false;
     fixedAccumulator_ -= step;
     ++steps;
@@ -555,7 +555,7 @@ void World::Frame(float realDeltaSeconds) {
   routines_.Tick(time_.time, time_.frameCount);
   tweens_.Tick(dt, real);
   RunPass(&Behaviour::LateUpdate, "LateUpdate");
-  for (auto& s : systems_) s->EndFrame(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
   FlushDestroys();
   inFrame_ = false;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <regex>
 #include <set>
 #include <vector>
 
@@ -181,15 +180,28 @@ TEST(Random, OnUnitSphereIsUniformOnTheSurface) {
   for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(middleBand[axis], kDraws / 2, kDraws / 50);
 }
 
+// 8-4-4-4-12 lowercase hex digits, version 4, variant 10xx.
+bool IsGuidV4(const std::string& s) {
+  if (s.size() != 36) return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return s[14] == '4' && std::string_view("89ab").find(s[19]) != std::string_view::npos;
+}
+
 TEST(Random, GuidsAreVersionFourAndUnique) {
-  const std::regex format("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  for (const char* bad : {"0123456789abcdef0123456789abcdef0123", "01234567-89ab-3def-8123-456789abcdef",
+                          "01234567-89AB-4DEF-8123-456789ABCDEF", "01234567-89ab-4def-c123-456789abcdef"})
+    EXPECT_FALSE(IsGuidV4(bad)) << bad;
   Random random(29);
   std::set<std::string> seen;
   std::set<char> variants;
   for (int i = 0; i < 1000; ++i) {
     const std::string guid = random.Guid();
     ASSERT_EQ(guid.size(), 36u);
-    ASSERT_TRUE(std::regex_match(guid, format)) << guid;
+    ASSERT_TRUE(IsGuidV4(guid)) << guid;
     variants.insert(guid[19]);
     seen.insert(guid);
   }

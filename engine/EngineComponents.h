@@ -1,0 +1,16 @@
+#pragma once
+
+namespace kw {
+
+class ComponentRegistry;
+class World;
+
+// Registers every component type the engine provides (physics, navigation, ...).
+void RegisterEngineComponents(ComponentRegistry& registry);
+
+// Adds the engine systems of a running game in the order the frame needs them: physics
+// before navigation (agents move after the physics step). Worlds that skip this get each
+// system on first use.
+void AddEngineSystems(World& world);
+
+}  // namespace kw

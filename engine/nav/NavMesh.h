@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace kw {
+
+// An axis-aligned rectangle of the game's plane.
+struct NavRect {
+  Vec2 min{0};
+  Vec2 max{0};
+};
+
+struct NavCircle {
+  Vec2 center{0};
+  float radius = 0;
+};
+
+// What a navigation mesh is built from: walkable rectangles minus blocked circles and boxes.
+struct NavBuildInput {
+  std::vector<NavRect> walkable;
+  std::vector<NavCircle> blockedCircles;
+  std::vector<NavRect> blockedBoxes;
+  float cellSize = 0.1f;
+  // Clearance kept from every edge of the walkable area and from every obstacle.
+  float agentRadius = 0.3f;
+};
+
+// A built Detour navigation mesh and a query object on it. The game's (x, y) is Detour's
+// (x, 0, y).
+class NavMesh {
+ public:
+  // nullptr with `error` filled when there is nothing walkable or Recast fails.
+  static std::unique_ptr<NavMesh> Build(const NavBuildInput& input, std::string& error);
+  ~NavMesh();
+  NavMesh(const NavMesh&) = delete;
+  NavMesh& operator=(const NavMesh&) = delete;
+
+  dtNavMesh& mesh() const { return *mesh_; }
+  dtNavMeshQuery& query() const { return *query_; }
+
+  // The closest point of the mesh within `searchRadius` of p (measured per axis), if any.
+  std::optional<Vec2> NearestPoint(Vec2 p, float searchRadius) const;
+
+ private:
+  NavMesh(dtNavMesh* mesh, dtNavMeshQuery* query) : mesh_(mesh), query_(query) {}
+  dtNavMesh* mesh_;
+  dtNavMeshQuery* query_;
+};
+
+// Game plane <-> Detour space.
+inline void ToDetour(Vec2 p, float* out) {
+  out[0] = p.x;
+  out[1] = 0;
+  out[2] = p.y;
+}
+inline Vec2 FromDetour(const float* p) { return Vec2(p[0], p[2]); }
+
+}  // namespace kw

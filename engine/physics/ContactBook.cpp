@@ -1,0 +1,230 @@
+#include "engine/physics/ContactBook.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/data/ProjectSettings.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/SceneObject.h"
+
+namespace kw {
+
+namespace {
+
+// Box2D keeps at most this many steps between dropping a body's contacts and finding them again.
+constexpr int kHoldSteps = 3;
+
+Collider* ColliderOf(b2Fixture* fixture) {
+  return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+}
+
+Vec2 ToVec2(const b2Vec2& v) { return {v.x, v.y}; }
+
+// Colliders stay in memory until the end of the frame, so a pointer taken in this step is
+// safe to ask; destroyed ones read as not alive.
+bool Live(const Collider& c) { return c.isActiveAndEnabled() && c.inSimulation(); }
+
+// Every active behaviour of the collider's object and, when different, of its body's object.
+template <class F>
+void TellSide(Collider& self, const char* step, F&& call) {
+  SceneObject* objects[2] = {&self.gameObject(), &self.bodyObject()};
+  const int count = objects[0] == objects[1] ? 1 : 2;
+  for (int k = 0; k < count; ++k) {
+    SceneObject& o = *objects[k];
+    // Components are only ever removed at the end of the frame, so indices stay valid.
+    for (std::size_t i = 0; i < o.components().size(); ++i) {
+      auto* b = dynamic_cast<Behaviour*>(o.components()[i].get());
+      if (!b || !b->isActiveAndEnabled()) continue;
+      try {
+        call(*b);
+      } catch (const std::exception& e) {
+        Log::Error(std::string(step) + " of " + o.transform().PathFromRoot() + " failed: " + e.what());
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::uint64_t ContactBook::KeyOf(const Collider& a, const Collider& b) {
+  const std::uint64_t lo = std::min(a.id(), b.id());
+  const std::uint64_t hi = std::max(a.id(), b.id());
+  return (lo << 32) | hi;
+}
+
+bool ContactBook::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+  return settings_->LayersCollide(ColliderOf(a)->layer_, ColliderOf(b)->layer_);
+}
+
+void ContactBook::BeginContact(b2Contact* contact) { Record(contact, true); }
+void ContactBook::EndContact(b2Contact* contact) { Record(contact, false); }
+
+void ContactBook::Record(b2Contact* contact, bool begin) {
+  if (muted_) return;
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  Collider* a = ColliderOf(fa);
+  Collider* b = ColliderOf(fb);
+  // The older collider is side a: the order of telling does not depend on Box2D's.
+  const bool swap = b->id() < a->id();
+  if (swap) {
+    std::swap(a, b);
+    std::swap(fa, fb);
+  }
+  Event e{begin, a, b, {}, {}, {}};
+  if (begin && !fa->IsSensor() && !fb->IsSensor()) {
+    b2WorldManifold manifold;
+    contact->GetWorldManifold(&manifold);
+    const b2Vec2 p = contact->GetManifold()->pointCount > 0 ? manifold.points[0] : fa->GetBody()->GetPosition();
+    e.point = ToVec2(p);
+    e.normal = ToVec2(swap ? -manifold.normal : manifold.normal);
+    e.relativeVelocity = ToVec2(fb->GetBody()->GetLinearVelocityFromWorldPoint(p) -
+                                fa->GetBody()->GetLinearVelocityFromWorldPoint(p));
+  }
+  events_.push_back(e);
+}
+
+void ContactBook::RemovePair(std::uint64_t key) {
+  auto it = index_.find(key);
+  if (it == index_.end()) return;
+  const std::size_t at = it->second;
+  index_.erase(it);
+  if (at + 1 != pairs_.size()) {
+    pairs_[at] = pairs_.back();
+    index_[KeyOf(*pairs_[at].a, *pairs_[at].b)] = at;
+  }
+  pairs_.pop_back();
+}
+
+void ContactBook::Deliver() {
+  stepEvents_.swap(events_);
+  events_.clear();
+  notes_.clear();
+  stays_.clear();
+  exits_.clear();
+  collisions_.clear();
+  const auto note = [](Kind kind, Collider* a, Collider* b, std::uint64_t key, const Event* e = nullptr,
+                       std::uint8_t heard = 0) {
+    return Note{kind, a, b, key, e, heard};
+  };
+
+  for (const Event& e : stepEvents_) {
+    const std::uint64_t key = KeyOf(*e.a, *e.b);
+    auto it = index_.find(key);
+    if (e.begin) {
+      if (it == index_.end()) {
+        it = index_.emplace(key, pairs_.size()).first;
+        pairs_.push_back({e.a, e.b});
+        if (!e.a->isTrigger() && !e.b->isTrigger()) collisions_.push_back(note(Kind::CollisionEnter, e.a, e.b, key, &e));
+      }
+      Pair& p = pairs_[it->second];
+      ++p.touching;
+      p.holdSteps = 0;
+    } else if (it != index_.end()) {
+      Pair& p = pairs_[it->second];
+      if (--p.touching > 0 || p.holdSteps > 0) continue;
+      if (p.heard) exits_.push_back(note(Kind::Exit, p.a, p.b, key, nullptr, p.heard));
+      RemovePair(key);
+    }
+  }
+
+  // Trigger enters and stays; pairs held through a body type change run out here.
+  for (std::size_t i = 0; i < pairs_.size();) {
+    Pair& p = pairs_[i];
+    const std::uint64_t key = KeyOf(*p.a, *p.b);
+    if (p.touching <= 0 && p.holdSteps > 0 && --p.holdSteps == 0) {
+      if (p.heard) exits_.push_back(note(Kind::Exit, p.a, p.b, key, nullptr, p.heard));
+      RemovePair(key);
+      continue;  // the last pair moved into slot i
+    }
+    if (p.a->isTrigger() || p.b->isTrigger())
+      (p.heard ? stays_ : notes_).push_back(note(p.heard ? Kind::Stay : Kind::Enter, p.a, p.b, key));
+    ++i;
+  }
+  // Enters, stays, exits, then collisions.
+  notes_.insert(notes_.end(), stays_.begin(), stays_.end());
+  notes_.insert(notes_.end(), exits_.begin(), exits_.end());
+  notes_.insert(notes_.end(), collisions_.begin(), collisions_.end());
+
+  for (const Note& n : notes_) Dispatch(n);
+  stepEvents_.clear();
+}
+
+void ContactBook::Dispatch(const Note& n) {
+  Collider& a = *n.a;
+  Collider& b = *n.b;
+  // Handlers may switch off, deactivate or destroy either side at any time.
+  const auto bothLive = [&] { return Live(a) && Live(b); };
+  const auto pair = [&]() -> Pair* {
+    auto it = index_.find(n.key);
+    return it == index_.end() ? nullptr : &pairs_[it->second];
+  };
+  switch (n.kind) {
+    case Kind::Enter:
+    case Kind::Stay: {
+      const bool enter = n.kind == Kind::Enter;
+      const char* step = enter ? "OnTriggerEnter" : "OnTriggerStay";
+      for (std::uint8_t side : {kSideA, kSideB}) {
+        if (!bothLive()) return;
+        if (enter) {
+          Pair* p = pair();
+          if (!p) return;
+          p->heard |= side;  // before telling: a handler may end the pair at once
+        }
+        Collider& self = side == kSideA ? a : b;
+        Collider& other = side == kSideA ? b : a;
+        TellSide(self, step, [&](Behaviour& h) { enter ? h.OnTriggerEnter(other) : h.OnTriggerStay(other); });
+      }
+      break;
+    }
+    case Kind::Exit:
+      if (n.heard & kSideA) TellSide(a, "OnTriggerExit", [&](Behaviour& h) { h.OnTriggerExit(b); });
+      if (n.heard & kSideB) TellSide(b, "OnTriggerExit", [&](Behaviour& h) { h.OnTriggerExit(a); });
+      break;
+    case Kind::CollisionEnter: {
+      if (!bothLive()) return;
+      const Event& e = *n.contact;
+      const Collision forA{a, b, e.point, e.normal, e.relativeVelocity};
+      TellSide(a, "OnCollisionEnter", [&](Behaviour& h) { h.OnCollisionEnter(forA); });
+      if (!bothLive()) return;
+      const Collision forB{b, a, e.point, -e.normal, -e.relativeVelocity};
+      TellSide(b, "OnCollisionEnter", [&](Behaviour& h) { h.OnCollisionEnter(forB); });
+      break;
+    }
+  }
+}
+
+std::vector<ContactBook::Exit> ContactBook::Forget(const Collider& collider) {
+  std::vector<Exit> owed;
+  std::erase_if(events_, [&](const Event& e) { return e.a == &collider || e.b == &collider; });
+  for (std::size_t i = 0; i < pairs_.size();) {
+    const Pair& p = pairs_[i];
+    if (p.a != &collider && p.b != &collider) {
+      ++i;
+      continue;
+    }
+    if (p.heard) owed.push_back({p.a, p.b, p.heard});
+    RemovePair(KeyOf(*p.a, *p.b));
+  }
+  return owed;
+}
+
+void ContactBook::DeliverExits(const std::vector<Exit>& exits) {
+  for (const Exit& e : exits) Dispatch(Note{Kind::Exit, e.a, e.b, 0, nullptr, e.heard});
+}
+
+void ContactBook::Hold(const std::vector<Collider*>& colliders) {
+  for (Pair& p : pairs_) {
+    if (std::find(colliders.begin(), colliders.end(), p.a) == colliders.end() &&
+        std::find(colliders.begin(), colliders.end(), p.b) == colliders.end())
+      continue;
+    p.touching = 0;
+    p.holdSteps = kHoldSteps;
+  }
+}
+
+}  // namespace kw

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/Math.h"
+
+namespace kw {
+
+class Collider;
+class ProjectSettings;
+
+// Keeps the pairs of colliders that touch and tells their behaviours. Box2D's callbacks only
+// record what happened; Deliver() turns the records into notifications after the step.
+class ContactBook : public b2ContactListener, public b2ContactFilter {
+ public:
+  explicit ContactBook(const ProjectSettings& settings) : settings_(&settings) {}
+
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+  // While muted, Box2D's callbacks are ignored (fixtures taken out by us).
+  void SetMuted(bool muted) { muted_ = muted; }
+
+  // Enter, stay, exit and collision enter for the step just taken.
+  void Deliver();
+  // The collider is leaving the simulation: its pairs end now. Returns the exits owed.
+  struct Exit {
+    Collider* a;
+    Collider* b;
+    std::uint8_t heard;  // the sides that heard the enter
+  };
+  std::vector<Exit> Forget(const Collider& collider);
+  // Tells both sides of each pair that they no longer touch.
+  void DeliverExits(const std::vector<Exit>& exits);
+  // Box2D is about to drop and rebuild the contacts of these colliders (a body changing
+  // type): their pairs stay for a few steps while Box2D finds them again.
+  void Hold(const std::vector<Collider*>& colliders);
+
+  std::size_t pairCount() const { return pairs_.size(); }
+
+ private:
+  struct Event {
+    bool begin;
+    Collider* a;
+    Collider* b;
+    Vec2 point;
+    Vec2 normal;  // from a to b
+    Vec2 relativeVelocity;  // b's minus a's
+  };
+  struct Pair {
+    Collider* a;
+    Collider* b;
+    int touching = 0;   // Box2D contacts between their fixtures
+    int holdSteps = 0;  // > 0: kept without contacts (see Hold)
+    std::uint8_t heard = 0;  // sides told of the trigger enter: kSideA, kSideB
+  };
+  enum class Kind { Enter, Stay, Exit, CollisionEnter };
+  struct Note {
+    Kind kind;
+    Collider* a;
+    Collider* b;
+    std::uint64_t key;
+    const Event* contact;  // collision enter only
+    std::uint8_t heard;    // exits: the sides to tell
+  };
+  static constexpr std::uint8_t kSideA = 1, kSideB = 2;
+
+  static std::uint64_t KeyOf(const Collider& a, const Collider& b);
+  void Record(b2Contact* contact, bool begin);
+  void RemovePair(std::uint64_t key);
+  void Dispatch(const Note& note);
+
+  const ProjectSettings* settings_;
+  bool muted_ = false;
+  std::vector<Event> events_;
+  std::vector<Event> stepEvents_;
+  std::vector<Pair> pairs_;
+  std::unordered_map<std::uint64_t, std::size_t> index_;
+  std::vector<Note> notes_;
+  std::vector<Note> stays_;
+  std::vector<Note> exits_;
+  std::vector<Note> collisions_;
+  int delivering_ = 0;
+};
+
+}  // namespace kw

@@ -1,0 +1,16 @@
+#include "engine/physics/PhysicsComponents.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CircleCollider.h"
+
+namespace kw {
+
+void RegisterPhysicsComponents(ComponentRegistry& registry) {
+  registry.Add<Body>("Body");
+  registry.Add<CircleCollider>("CircleCollider");
+  registry.Add<CapsuleCollider>("CapsuleCollider");
+}
+
+}  // namespace kw

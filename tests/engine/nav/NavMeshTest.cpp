@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "engine/data/DataError.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
+
+namespace kw {
+namespace {
+
+TEST(NavMesh, KeepsTheAgentClearanceFromEdgesAndObstacles) {
+  NavBuildInput input;
+  input.walkable = {{{0, 0}, {10, 10}}};
+  input.blockedCircles = {{{5, 5}, 1}};
+  input.blockedBoxes = {{{0, 8}, {3, 10}}};
+  std::string error;
+  auto mesh = NavMesh::Build(input, error);
+  ASSERT_TRUE(mesh) << error;
+
+  struct Probe {
+    Vec2 at;
+    bool walkable;
+  };
+  const Probe probes[] = {
+      {{2, 2}, true},   {{0.1f, 5}, false}, {{5, 5}, false},   {{5, 6.1f}, false},
+      {{5, 6.6f}, true}, {{1, 9}, false},   {{1, 7.5f}, true}, {{9.8f, 9.8f}, false},
+  };
+  for (const Probe& p : probes) {
+    const auto nearest = mesh->NearestPoint(p.at, 0.05f);
+    const bool onMesh = nearest && glm::distance(*nearest, p.at) < 0.01f;
+    EXPECT_EQ(onMesh, p.walkable) << p.at.x << ", " << p.at.y;
+  }
+}
+
+TEST(NavMesh, NothingWalkableIsAnError) {
+  std::string error;
+  EXPECT_FALSE(NavMesh::Build(NavBuildInput{}, error));
+  EXPECT_NE(error, "");
+  NavBuildInput tooSmall;
+  tooSmall.walkable = {{{0, 0}, {0.4f, 0.4f}}};
+  EXPECT_FALSE(NavMesh::Build(tooSmall, error));
+}
+
+TEST(NavMeshSurface, ReadsRectanglesAndNamesTheFieldOfABadOne) {
+  FieldReader reader("Scenes/Game.json", "Map/Ground", "NavMeshSurface.rects");
+  std::vector<NavRect> rects;
+  FieldCodec<std::vector<NavRect>>::Read(rects, nlohmann::json::parse("[[0, 1, 4, 5]]"), reader);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].min, Vec2(0, 1));
+  EXPECT_EQ(rects[0].max, Vec2(4, 5));
+
+  for (const char* bad : {"[[0, 1, 4]]", "[[4, 1, 0, 5]]", "[[0, 1, \"4\", 5]]"}) {
+    try {
+      FieldCodec<std::vector<NavRect>>::Read(rects, nlohmann::json::parse(bad), reader);
+      ADD_FAILURE() << bad << " was accepted";
+    } catch (const DataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("Scenes/Game.json"), std::string::npos) << what;
+      EXPECT_NE(what.find("Map/Ground"), std::string::npos) << what;
+      EXPECT_NE(what.find("rects"), std::string::npos) << what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kw

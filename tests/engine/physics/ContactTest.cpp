@@ -1,0 +1,195 @@
+#include "PhysicsTestSupport.h"
+
+namespace {
+
+using kw::BodyType;
+using kw::Vec2;
+using kw::Vec3;
+using kwtest::PhysicsTest;
+using Log = std::vector<std::string>;
+
+// A dynamic player and a static trigger zone overlapping it, both listening.
+class TriggerTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    AddBody(player);
+    AddCircle(player, 0.5f);
+    Listen(player);
+    zoneCollider = &AddCircle(zone, 1, true);
+    Listen(zone);
+  }
+  kw::SceneObject& player = Object("Player", {0, 0});
+  kw::SceneObject& zone = Object("Zone", {0.5f, 0});
+  kw::CircleCollider* zoneCollider = nullptr;
+};
+
+TEST_F(TriggerTest, EnterOnceThenStayEveryStepWhileStandingStillThenExit) {
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"Player.Enter(Zone)", "Zone.Enter(Player)"}));
+  Step(3);
+  EXPECT_EQ(TakeLog(), (Log{"Player.Stay(Zone)", "Zone.Stay(Player)", "Player.Stay(Zone)", "Zone.Stay(Player)",
+                            "Player.Stay(Zone)", "Zone.Stay(Player)"}));
+  player.transform().SetPosition(Vec3(10, 0, 0));
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"Player.Exit(Zone)", "Zone.Exit(Player)"}));
+  Step(2);
+  EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(TriggerTest, ContactsBetweenBodiesThatAreNotDynamicAreNotReported) {
+  player.GetComponent<kw::Body>()->SetBodyType(BodyType::Kinematic);
+  Step(3);
+  EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(TriggerTest, ChangingBodyTypeKeepsAnOverlapGoing) {
+  Step(2);
+  TakeLog();
+  kw::Body& body = *player.GetComponent<kw::Body>();
+  body.SetBodyType(BodyType::Static);
+  body.SetBodyType(BodyType::Dynamic);
+  Step(4);
+  const Log log = TakeLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Player.Stay(Zone)"), 4);
+  EXPECT_EQ(log.size(), 8u);
+}
+
+TEST_F(TriggerTest, ChildTriggerReportsToItsOwnObjectAndToTheBodysRoot) {
+  kw::SceneObject& bush = Object("Bush", {0, 5});
+  AddBody(bush, BodyType::Kinematic);
+  Listen(bush);
+  kw::SceneObject& range = Object("Range", {0, 0.5f}, &bush.transform());  // over the player
+  AddCircle(range, 0.5f, true);
+  Listen(range);
+  Step();
+  Log log = TakeLog();
+  std::erase_if(log, [](const std::string& s) { return s.find("Zone") != std::string::npos; });
+  EXPECT_EQ(log, (Log{"Player.Enter(Range)", "Range.Enter(Player)", "Bush.Enter(Player)"}));
+  EXPECT_EQ(&range.GetComponent<kw::CircleCollider>()->attachedBody()->gameObject(), &bush);
+}
+
+TEST_F(TriggerTest, LayerMatrixKeepsIgnoredLayersApart) {
+  player.SetLayer(Layer("Player"));
+  zone.SetLayer(Layer("Ghost"));
+  Step(2);
+  EXPECT_EQ(TakeLog(), Log{});
+  zone.SetLayer(Layer("Enemy"));  // a layer change at run time is picked up
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"Player.Enter(Zone)", "Zone.Enter(Player)"}));
+}
+
+TEST_F(TriggerTest, SolidPairOnIgnoredLayersPassesThrough) {
+  kw::SceneObject& ghost = Object("Ghost", {-3, 0});
+  ghost.SetLayer(Layer("Ghost"));
+  player.SetLayer(Layer("Player"));
+  AddBody(ghost).SetVelocity({10, 0});
+  AddCircle(ghost, 0.5f);
+  Step(60);
+  EXPECT_GT(ghost.transform().position().x, 5);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Player.Hit(Ghost)"), 0);
+}
+
+enum class GoAway { Disable, Deactivate, Destroy };
+struct GoAwayCase {
+  const char* name;
+  GoAway how;
+  Log heard;
+};
+
+class LeavingTest : public TriggerTest, public ::testing::WithParamInterface<GoAwayCase> {};
+
+TEST_P(LeavingTest, ColliderThatGoesWhileOverlappingReportsAnExit) {
+  Step(2);
+  TakeLog();
+  switch (GetParam().how) {
+    case GoAway::Disable: zoneCollider->SetEnabled(false); break;
+    case GoAway::Deactivate: zone.SetActive(false); break;
+    case GoAway::Destroy: world.Destroy(zone); break;
+  }
+  Step(2);  // a destroyed collider leaves at the end of the frame that destroyed it
+  EXPECT_EQ(TakeLog(), GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTest,
+                         ::testing::Values(GoAwayCase{"Disabled", GoAway::Disable, {"Player.Exit(Zone)", "Zone.Exit(Player)"}},
+                                           GoAwayCase{"Deactivated", GoAway::Deactivate, {"Player.Exit(Zone)"}},
+                                           GoAwayCase{"Destroyed", GoAway::Destroy, {"Player.Exit(Zone)"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, ReenabledColliderEntersAgain) {
+  Step();
+  zoneCollider->SetEnabled(false);
+  Step();
+  TakeLog();
+  zoneCollider->SetEnabled(true);
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"Player.Enter(Zone)", "Zone.Enter(Player)"}));
+}
+
+// The player picks up coins as it touches them: destroying one, deactivating the others
+// before they were told, and at last switching its own collider off.
+TEST_F(PhysicsTest, HandlersThatDeactivateAndDestroyDuringNotificationsAreSafe) {
+  kw::SceneObject& player = Object("Player", {0, 0});
+  AddBody(player);
+  kw::CircleCollider& body = AddCircle(player, 0.5f);
+  kwtest::ContactLog& picker = Listen(player);
+  std::vector<kw::Handle<kw::SceneObject>> coins;
+  for (int i = 0; i < 4; ++i) {
+    kw::SceneObject& coin = Object(("Coin" + std::to_string(i)).c_str(), {0.1f * static_cast<float>(i), 0});
+    AddCircle(coin, 0.3f, true);
+    Listen(coin);
+    coins.emplace_back(coin);
+  }
+  std::string first;
+  picker.onEnter = [&](kw::Collider& other) {
+    first = other.gameObject().name();
+    world.Destroy(other.gameObject());
+    for (const auto& coin : coins)
+      if (coin && coin.get() != &other.gameObject()) coin->SetActive(false);
+  };
+  Step();
+  // The destroyed coin heard nothing; it leaves the player at the end of the frame.
+  EXPECT_EQ(TakeLog(), (Log{"Player.Enter(" + first + ")", "Player.Exit(" + first + ")"}));
+  Step(2);
+  EXPECT_EQ(TakeLog(), Log{});
+
+  std::erase_if(coins, [](const auto& c) { return !c; });
+  ASSERT_EQ(coins.size(), 3u);
+  for (const auto& coin : coins) coin->SetActive(true);
+  picker.onEnter = [&](kw::Collider& other) { other.gameObject().SetActive(false); };
+  Step();
+  Log log = TakeLog();
+  ASSERT_EQ(log.size(), 6u);
+  for (std::size_t i = 0; i < log.size(); i += 2) {  // each coin leaves as soon as it is entered
+    EXPECT_EQ(log[i].substr(0, 13), "Player.Enter(");
+    EXPECT_EQ(log[i + 1], "Player.Exit(" + log[i].substr(13));
+  }
+
+  coins[0]->SetActive(true);
+  picker.onEnter = [&](kw::Collider&) { body.SetEnabled(false); };
+  Step();
+  // The coin was never told of the enter, so it hears no exit either.
+  const std::string name = coins[0]->name();
+  EXPECT_EQ(TakeLog(), (Log{"Player.Enter(" + name + ")", "Player.Exit(" + name + ")"}));
+  Step();
+  EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(PhysicsTest, CapsuleTouchesOncePerPairThoughItIsMadeOfThreeShapes) {
+  kw::SceneObject& tree = Object("Tree", {0, 0});
+  AddBody(tree, BodyType::Kinematic);
+  auto& capsule = tree.AddComponent<kw::CapsuleCollider>();
+  capsule.SetSize({1, 3});
+  capsule.SetTrigger(true);
+  Listen(tree);
+  kw::SceneObject& ball = Object("Ball", {0, 0});  // overlaps the box and both end circles
+  AddBody(ball);
+  AddCircle(ball, 1.2f);
+  Step(2);
+  EXPECT_EQ(TakeLog(), (Log{"Tree.Enter(Ball)", "Tree.Stay(Ball)"}));
+  capsule.SetOffset({0.2f, 0});  // reshaped in place
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"Tree.Stay(Ball)"}));
+}
+
+}  // namespace
