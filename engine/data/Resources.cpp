@@ -145,6 +145,12 @@ std::vector<std::shared_ptr<const Template>> Resources::LoadAllTemplates(std::st
 
 Resource Resources::Load(std::string_view path) {
   Resource r;
+  // A sprite's .json beside its .png is its metadata (pivot, pixels per unit), not data.
+  if (auto sprite = FindFile(path, ".png")) {
+    r.kind = Resource::Kind::Sprite;
+    r.sprite = *sprite;
+    return r;
+  }
   if (FindFile(path, ".json")) {
     if (path.starts_with("Prefabs/")) {
       r.tmpl = LoadTemplate(path);
@@ -153,11 +159,6 @@ Resource Resources::Load(std::string_view path) {
       r.json = LoadJson(path);
       if (r.json) r.kind = Resource::Kind::Json;
     }
-    return r;
-  }
-  if (auto sprite = FindFile(path, ".png")) {
-    r.kind = Resource::Kind::Sprite;
-    r.sprite = *sprite;
     return r;
   }
   Log::Error(std::string(path) + ": no such resource (no .json or .png file in any resource root)");

@@ -1,0 +1,139 @@
+#include "engine/text/Font.h"
+
+#include <stb_truetype.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace kw {
+namespace {
+
+std::uint32_t NextFontId() {
+  static std::atomic<std::uint32_t> next{1};
+  return next++;
+}
+
+constexpr std::array<const char*, 4> kCjkFontPaths = {
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
+};
+
+}  // namespace
+
+Font::Font(std::vector<unsigned char> bytes, std::string name)
+    : bytes_(std::move(bytes)),
+      info_(std::make_unique<stbtt_fontinfo>()),
+      name_(std::move(name)),
+      id_(NextFontId()) {}
+
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Load(const std::filesystem::path& path, int index) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    Log::Error("Font: cannot open '" + path.string() + "'");
+    return nullptr;
+  }
+  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return FromBytes(std::move(bytes), index, path.string());
+}
+
+std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, int index, std::string name) {
+  // Far too short for a font's header tables; stb_truetype would read past the end.
+  constexpr std::size_t kMinimumSize = 64;
+  const int offset =
+      bytes.size() < kMinimumSize || index < 0 ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), index);
+  if (offset < 0) {
+    Log::Error("Font: '" + name + "' is not a font file or has no font at index " + std::to_string(index));
+    return nullptr;
+  }
+  std::unique_ptr<Font> font(new Font(std::move(bytes), std::move(name)));
+  if (!stbtt_InitFont(font->info_.get(), font->bytes_.data(), offset)) {
+    Log::Error("Font: '" + font->name_ + "' is not a TrueType or OpenType font");
+    return nullptr;
+  }
+  stbtt_GetFontVMetrics(font->info_.get(), &font->ascent_, &font->descent_, &font->lineGap_);
+  return font;
+}
+
+namespace {
+
+// $KINDLEWOOD_FONT first, then the usual CJK fonts; only files that exist.
+std::vector<std::filesystem::path> DefaultFontCandidates() {
+  std::vector<std::filesystem::path> paths;
+  std::error_code ec;
+  if (const char* env = std::getenv("KINDLEWOOD_FONT"); env && *env) {
+    if (std::filesystem::is_regular_file(env, ec))
+      paths.emplace_back(env);
+    else
+      Log::Warning(std::string("Font: $KINDLEWOOD_FONT names no file: '") + env + "'");
+  }
+  for (const char* path : kCjkFontPaths) {
+    if (std::filesystem::is_regular_file(path, ec)) paths.emplace_back(path);
+  }
+  return paths;
+}
+
+}  // namespace
+
+std::filesystem::path Font::FindDefaultPath() {
+  const std::vector<std::filesystem::path> paths = DefaultFontCandidates();
+  return paths.empty() ? std::filesystem::path() : paths.front();
+}
+
+Font* Font::Default() {
+  static const std::unique_ptr<Font> font = []() -> std::unique_ptr<Font> {
+    for (const std::filesystem::path& path : DefaultFontCandidates()) {
+      if (std::unique_ptr<Font> loaded = Load(path)) return loaded;
+    }
+    Log::Error("Font: no CJK font found; install fonts-wqy-microhei or set $KINDLEWOOD_FONT");
+    return nullptr;
+  }();
+  return font.get();
+}
+
+float Font::Scale(float pixelSize) const { return stbtt_ScaleForMappingEmToPixels(info_.get(), pixelSize); }
+
+FontMetrics Font::Metrics(float pixelSize) const {
+  const float s = Scale(pixelSize);
+  return {ascent_ * s, descent_ * s, lineGap_ * s};
+}
+
+int Font::GlyphIndex(char32_t codePoint) const {
+  return stbtt_FindGlyphIndex(info_.get(), static_cast<int>(codePoint));
+}
+
+float Font::Advance(int glyph, float pixelSize) const {
+  int advance = 0, leftBearing = 0;
+  stbtt_GetGlyphHMetrics(info_.get(), glyph, &advance, &leftBearing);
+  return advance * Scale(pixelSize);
+}
+
+float Font::Kerning(int left, int right, float pixelSize) const {
+  return stbtt_GetGlyphKernAdvance(info_.get(), left, right) * Scale(pixelSize);
+}
+
+GlyphBox Font::BitmapBox(int glyph, float pixelSize) const {
+  GlyphBox box;
+  if (stbtt_IsGlyphEmpty(info_.get(), glyph)) return box;
+  const float s = Scale(pixelSize);
+  stbtt_GetGlyphBitmapBox(info_.get(), glyph, s, s, &box.x0, &box.y0, &box.x1, &box.y1);
+  return box;
+}
+
+void Font::Rasterise(int glyph, float pixelSize, unsigned char* out, int stride) const {
+  const GlyphBox box = BitmapBox(glyph, pixelSize);
+  if (box.Width() <= 0 || box.Height() <= 0) return;
+  const float s = Scale(pixelSize);
+  stbtt_MakeGlyphBitmap(info_.get(), out, box.Width(), box.Height(), stride, s, s, glyph);
+}
+
+}  // namespace kw

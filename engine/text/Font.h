@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct stbtt_fontinfo;
+
+namespace kw {
+
+// Vertical metrics in pixels at one font size; y up from the baseline.
+struct FontMetrics {
+  float ascent = 0;   // top of the tallest glyphs, positive
+  float descent = 0;  // bottom of the lowest glyphs, negative
+  float lineGap = 0;
+  float LineHeight() const { return ascent - descent + lineGap; }
+};
+
+// A glyph's bitmap rectangle in pixels relative to the pen on the baseline, y down
+// (y0 is negative for glyphs above the baseline). Empty for blank glyphs such as a space.
+struct GlyphBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int Width() const { return x1 - x0; }
+  int Height() const { return y1 - y0; }
+};
+
+// A TrueType/OpenType font (or one face of a collection), read through stb_truetype. The font
+// file's bytes live as long as the Font. Sizes are em sizes in pixels, as in CSS.
+class Font {
+ public:
+  // The face `index` of the file, or nullptr after an error log naming the file and the reason.
+  static std::unique_ptr<Font> Load(const std::filesystem::path& path, int index = 0);
+  // `name` is used in error logs and as the font's name.
+  static std::unique_ptr<Font> FromBytes(std::vector<unsigned char> bytes, int index, std::string name);
+
+  // The game's CJK font: the file named by $KINDLEWOOD_FONT, else (or when that cannot be read)
+  // the first installed one of the usual CJK fonts. Loaded once; nullptr (after an error log)
+  // when none can be read.
+  static Font* Default();
+  // The first file Default() tries, or an empty path.
+  static std::filesystem::path FindDefaultPath();
+
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const std::string& name() const { return name_; }
+  // Distinct for every Font made in this process (a glyph atlas keys on it).
+  std::uint32_t id() const { return id_; }
+
+  float Scale(float pixelSize) const;  // font units to pixels
+  FontMetrics Metrics(float pixelSize) const;
+
+  // 0, the font's .notdef glyph, when the font has no glyph for the code point.
+  int GlyphIndex(char32_t codePoint) const;
+  bool HasGlyph(char32_t codePoint) const { return GlyphIndex(codePoint) != 0; }
+
+  float Advance(int glyph, float pixelSize) const;
+  // Extra space between a pair of glyphs (negative pulls them together).
+  float Kerning(int left, int right, float pixelSize) const;
+
+  GlyphBox BitmapBox(int glyph, float pixelSize) const;
+  // Writes the glyph's coverage (0..255) into a box.Width() x box.Height() region of `out`.
+  void Rasterise(int glyph, float pixelSize, unsigned char* out, int stride) const;
+
+ private:
+  Font(std::vector<unsigned char> bytes, std::string name);
+
+  std::vector<unsigned char> bytes_;
+  std::unique_ptr<stbtt_fontinfo> info_;
+  std::string name_;
+  std::uint32_t id_;
+  int ascent_ = 0, descent_ = 0, lineGap_ = 0;  // font units
+};
+
+}  // namespace kw
