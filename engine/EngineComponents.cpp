@@ -1,5 +1,6 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/audio/AudioComponents.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -10,6 +11,7 @@ namespace kw {
 void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterPhysicsComponents(registry);
   RegisterNavComponents(registry);
+  RegisterAudioComponents(registry);
 }
 
 void AddEngineSystems(World& world) {
