@@ -21,11 +21,15 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--seconds T] [--frame-time DT]\n"
+         "                  [--screenshot FILE.png [--at T]]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene)\n"
          "  --seed S         seed of every random number (default 0)\n"
          "  --seconds T      stop after T seconds of game time\n"
-         "  --frame-time DT  virtual frame time of headless runs (default 1/60 s)\n";
+         "  --frame-time DT  virtual frame time of headless and screenshot runs (default 1/60 s)\n"
+         "  --screenshot F   write the frame at game time --at (default 0) to the PNG file F, then\n"
+         "                   quit (unless --seconds says how long to run); needs the window\n"
+         "  --at T           game time of the screenshot in seconds\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -79,6 +83,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         break;
       }
       o.frameTime = dt;
+    } else if (arg == "--screenshot") {
+      const std::string* v = value("a file name");
+      if (!v) break;
+      if (v->empty()) {
+        bad(*v, "a file name");
+        break;
+      }
+      o.screenshot = *v;
+    } else if (arg == "--at") {
+      const std::string* v = value("a number of seconds");
+      if (!v) break;
+      if (!ParseNumber(*v, o.at) || !std::isfinite(o.at) || o.at < 0) {
+        bad(*v, "a number of seconds");
+        break;
+      }
     } else {
       result.error = "unknown argument '" + arg + "'";
       break;

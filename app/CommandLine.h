@@ -12,7 +12,9 @@ struct Options {
   int scene = 0;
   std::uint64_t seed = 0;
   std::optional<double> seconds;  // stop after this much game time
-  float frameTime = 1.0f / 60.0f; // headless virtual frame time
+  float frameTime = 1.0f / 60.0f; // virtual frame time of headless and screenshot runs
+  std::optional<std::string> screenshot;  // windowed: write the frame at game time `at` here
+  double at = 0;
   bool help = false;
 };
 

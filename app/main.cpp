@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/WindowedRun.h"
 #include "engine/core/Log.h"
+#include "engine/EngineComponents.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Prefs.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/platform/Window.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
 
@@ -16,6 +20,12 @@ namespace {
 std::filesystem::path AssetsDir() {
   if (const char* env = std::getenv("KINDLEWOOD_ASSETS"); env && *env) return env;
   return KW_ASSETS_DIR;
+}
+
+// The art drawn at build time: the second resource root, after the assets.
+std::filesystem::path GeneratedDir() {
+  if (const char* env = std::getenv("KINDLEWOOD_GENERATED"); env && *env) return env;
+  return KW_GENERATED_DIR;
 }
 
 // Runs frames until the game quits or, when asked, `seconds` of game time have passed.
@@ -40,10 +50,26 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (options.headless && options.screenshot)
+    std::fprintf(stderr, "kindlewood: --screenshot needs the window; ignored in a headless run\n");
+
+  // The window (and its GL context) outlives the world, whose renderer draws into it.
+  std::unique_ptr<kw::Window> window;
+  if (!options.headless) {
+    window = app::OpenGameWindow();
+    if (!window) return 1;
+  }
+
   kw::ComponentRegistry registry;
+  kw::RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
   kw::Prefs prefs(kw::Prefs::DefaultPath());
-  kw::World world({.registry = &registry, .resourceRoots = {AssetsDir()}, .seed = options.seed, .prefs = &prefs});
+  kw::World world({.registry = &registry,
+                   .resourceRoots = {AssetsDir(), GeneratedDir()},
+                   .seed = options.seed,
+                   .prefs = &prefs});
+  kw::AddEngineSystems(world);
+  if (options.headless) kw::AudioSystem::Of(world).SetMuted(true);
 
   if (options.scene >= static_cast<int>(world.buildSceneCount())) {
     std::fprintf(stderr, "kindlewood: there is no scene %d (the build list has %zu scenes)\n", options.scene,
@@ -55,13 +81,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  app::Options run = options;
-  if (!run.headless) {
-    // Until the window backend lands, a "windowed" run is a short headless one.
-    kw::Log::Warning("no window backend in this build yet; running headless");
-    if (!run.seconds) run.seconds = 5.0;
-  }
-  RunHeadless(world, run);
+  const int code = window ? app::RunWindowed(world, *window, options) : (RunHeadless(world, options), 0);
   prefs.Save();
-  return 0;
+  return code;
 }

@@ -1,10 +1,14 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
 
 namespace kw {
 
@@ -12,11 +16,15 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterPhysicsComponents(registry);
   RegisterNavComponents(registry);
   RegisterAudioComponents(registry);
+  RegisterRenderComponents(registry);
+  RegisterAnimComponents(registry);
 }
 
 void AddEngineSystems(World& world) {
+  InputSystem::Of(world);
   PhysicsWorld::Of(world);
   NavigationSystem::Of(world);
+  AudioSystem::Of(world);
 }
 
 }  // namespace kw

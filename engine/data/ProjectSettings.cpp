@@ -22,7 +22,8 @@ std::optional<int> LayerNumber(const nlohmann::json& json) {
 }  // namespace
 
 ProjectSettings::ProjectSettings()
-    : tags_{"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"} {
+    : tags_{"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"},
+      sortingLayers_{"Background", "Default", "Foreground", "UI"} {
   layerNames_[0] = "Default";
   layerNames_[1] = "TransparentFX";
   layerNames_[2] = "Ignore Raycast";
@@ -72,8 +73,18 @@ ProjectSettings ProjectSettings::FromJson(const nlohmann::json& json, const std:
           fail("buildScenes[" + std::to_string(i) + "]", "expected a scene path");
         s.buildScenes_.push_back(value[i].get<std::string>());
       }
+    } else if (key == "sortingLayers") {
+      if (!value.is_array() || value.empty()) fail(key, "expected a non-empty array of sorting layer names");
+      s.sortingLayers_.clear();
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string field = "sortingLayers[" + std::to_string(i) + "]";
+        if (!value[i].is_string() || value[i].get<std::string>().empty()) fail(field, "expected a sorting layer name");
+        const std::string name = value[i].get<std::string>();
+        if (s.SortingLayerIndex(name)) fail(field, "sorting layer \"" + name + "\" is listed twice");
+        s.sortingLayers_.push_back(name);
+      }
     } else if (key != "ignoreCollisions") {
-      fail(key, "unknown setting (expected layers, tags, buildScenes or ignoreCollisions)");
+      fail(key, "unknown setting (expected layers, tags, buildScenes, sortingLayers or ignoreCollisions)");
     }
   }
 
@@ -114,6 +125,12 @@ const std::string& ProjectSettings::LayerName(int layer) const {
 
 bool ProjectSettings::IsTag(std::string_view tag) const {
   return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
+}
+
+std::optional<int> ProjectSettings::SortingLayerIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < sortingLayers_.size(); ++i)
+    if (sortingLayers_[i] == name) return static_cast<int>(i);
+  return std::nullopt;
 }
 
 bool ProjectSettings::LayersCollide(int a, int b) const {

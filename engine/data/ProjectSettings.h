@@ -11,7 +11,8 @@
 
 namespace kw {
 
-// Layer names and numbers, tags, the scene build list and the layer collision matrix,
+// Layer names and numbers, tags, the scene build list, the layer collision matrix and the
+// sorting layers,
 // read from the resource "Settings/Project".
 class ProjectSettings {
  public:
@@ -29,11 +30,16 @@ class ProjectSettings {
   const std::vector<std::string>& buildScenes() const { return buildScenes_; }
   // Whether colliders on layers a and b touch (default: every pair touches).
   bool LayersCollide(int a, int b) const;
+  // Sorting layer names, drawn first to last (default: Background, Default, Foreground, UI).
+  const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
+  // Position of a sorting layer in the drawing order; nothing for an unknown name.
+  std::optional<int> SortingLayerIndex(std::string_view name) const;
 
  private:
   std::array<std::string, kLayerCount> layerNames_;
   std::vector<std::string> tags_;
   std::vector<std::string> buildScenes_;
+  std::vector<std::string> sortingLayers_;
   std::array<std::uint32_t, kLayerCount> collisionMask_;
 };
 

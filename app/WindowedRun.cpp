@@ -1,0 +1,73 @@
+#include "app/WindowedRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/platform/Window.h"
+#include "engine/platform/WindowSystem.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/World.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool PastEnd(const kw::World& world, const Options& options, float dt) {
+  return options.seconds && world.time().time + dt * 0.5 > *options.seconds;
+}
+
+}  // namespace
+
+std::unique_ptr<kw::Window> OpenGameWindow() {
+  std::string error;
+  std::unique_ptr<kw::Window> window = kw::Window::Open({}, error);
+  if (!window) std::fprintf(stderr, "kindlewood: cannot open the game window: %s (--headless runs without one)\n", error.c_str());
+  return window;
+}
+
+int RunWindowed(kw::World& world, kw::Window& window, const Options& options) {
+  world.AddSystem<kw::DebugDraw>();
+  auto& renderer = world.AddSystem<kw::RenderSystem>(world);
+  if (!renderer.ok()) {
+    std::fprintf(stderr, "kindlewood: the renderer could not start (see the log above)\n");
+    return 1;
+  }
+  world.AddSystem<kw::WindowSystem>(world, window, renderer);
+
+  // A screenshot run steps a virtual clock, so the frame at --at is the same on every machine.
+  const bool capture = options.screenshot.has_value();
+  bool requested = false;
+  Clock::time_point last = Clock::now();
+  while (!world.quitRequested()) {
+    float dt = options.frameTime;
+    if (!capture) {
+      const Clock::time_point now = Clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    if (PastEnd(world, options, dt)) break;
+    if (capture && !requested && world.time().time + dt * 1.5 >= options.at) {
+      renderer.RequestScreenshot(*options.screenshot);
+      requested = true;
+    }
+    const Clock::time_point frameStart = Clock::now();
+    world.Frame(dt);
+    window.SwapBuffers();
+    if (requested && !options.seconds) break;
+    if (!capture && world.time().targetFrameRate > 0) {
+      const auto budget = std::chrono::duration<double>(1.0 / world.time().targetFrameRate);
+      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(budget));
+    }
+  }
+  if (capture && !renderer.lastScreenshot()) {
+    std::fprintf(stderr, "kindlewood: the screenshot %s was not written\n", options.screenshot->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

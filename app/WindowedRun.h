@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include "app/CommandLine.h"
+
+namespace kw {
+class Window;
+class World;
+}  // namespace kw
+
+namespace app {
+
+// Opens the game window; nullptr after a message on stderr when there is none to be had.
+std::unique_ptr<kw::Window> OpenGameWindow();
+
+// Runs the world in `window` until it quits, the window closes, --seconds of game time have
+// passed or, with --screenshot, the screenshot is written. Returns the exit code.
+int RunWindowed(kw::World& world, kw::Window& window, const Options& options);
+
+}  // namespace app

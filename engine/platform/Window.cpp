@@ -1,0 +1,123 @@
+#include "engine/platform/Window.h"
+
+#include <GLFW/glfw3.h>
+
+#include "engine/core/Log.h"
+
+namespace kw {
+
+namespace {
+
+int openWindows = 0;
+std::string lastGlfwError;
+
+void OnGlfwError(int, const char* description) { lastGlfwError = description; }
+
+GLFWwindow* TryCreate(const WindowConfig& config, int contextApi) {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, contextApi);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+  glfwWindowHint(GLFW_VISIBLE, config.visible ? GLFW_TRUE : GLFW_FALSE);
+  return glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+  glfwSetErrorCallback(OnGlfwError);
+  if (openWindows == 0 && !glfwInit()) {
+    error = "no window system (" + lastGlfwError + ")";
+    return nullptr;
+  }
+  // EGL first: Mesa on Xvfb gives ES contexts through it; the native API otherwise.
+  GLFWwindow* handle = TryCreate(config, GLFW_EGL_CONTEXT_API);
+  if (!handle) handle = TryCreate(config, GLFW_NATIVE_CONTEXT_API);
+  if (!handle) {
+    error = "no OpenGL ES 3.0 window (" + lastGlfwError + ")";
+    if (openWindows == 0) glfwTerminate();
+    return nullptr;
+  }
+  ++openWindows;
+  glfwMakeContextCurrent(handle);
+  glfwSwapInterval(config.vsync ? 1 : 0);
+  std::unique_ptr<Window> window(new Window(handle));
+  glfwSetWindowUserPointer(handle, window.get());
+  glfwSetKeyCallback(handle, &Window::OnKey);
+  glfwSetMouseButtonCallback(handle, &Window::OnMouseButton);
+  glfwSetCursorPosCallback(handle, &Window::OnCursor);
+  return window;
+}
+
+Window::~Window() {
+  glfwDestroyWindow(window_);
+  if (--openWindows == 0) glfwTerminate();
+}
+
+bool Window::closeRequested() const { return glfwWindowShouldClose(window_); }
+void Window::PollEvents() { glfwPollEvents(); }
+void Window::SwapBuffers() { glfwSwapBuffers(window_); }
+
+int Window::framebufferWidth() const {
+  int w = 0, h = 0;
+  glfwGetFramebufferSize(window_, &w, &h);
+  return w;
+}
+
+int Window::framebufferHeight() const {
+  int w = 0, h = 0;
+  glfwGetFramebufferSize(window_, &w, &h);
+  return h;
+}
+
+float Window::pixelsPerPoint() const {
+  int w = 0, h = 0, fw = 0, fh = 0;
+  glfwGetWindowSize(window_, &w, &h);
+  glfwGetFramebufferSize(window_, &fw, &fh);
+  return w > 0 ? static_cast<float>(fw) / static_cast<float>(w) : 1.0f;
+}
+
+void Window::ToggleFullscreen() {
+  if (fullscreen_) {
+    glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedW_, windowedH_, 0);
+  } else {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+    glfwGetWindowSize(window_, &windowedW_, &windowedH_);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  }
+  fullscreen_ = !fullscreen_;
+}
+
+void Window::OnKey(GLFWwindow* handle, int key, int, int action, int) {
+  auto* window = static_cast<Window*>(glfwGetWindowUserPointer(handle));
+  if (!window || action == GLFW_REPEAT) return;
+  const bool down = action == GLFW_PRESS;
+  if (down && key == GLFW_KEY_F11) window->ToggleFullscreen();
+  if (window->onKey_) window->onKey_(key, down);
+}
+
+Vec2 Window::CursorPixels() const {
+  double x = 0, y = 0;
+  glfwGetCursorPos(window_, &x, &y);
+  return Vec2(static_cast<float>(x), static_cast<float>(y)) * pixelsPerPoint();
+}
+
+void Window::OnMouseButton(GLFWwindow* handle, int button, int action, int) {
+  auto* window = static_cast<Window*>(glfwGetWindowUserPointer(handle));
+  if (!window || button != GLFW_MOUSE_BUTTON_LEFT || !window->onMouse_) return;
+  window->mouseDown_ = action == GLFW_PRESS;
+  window->onMouse_(window->CursorPixels(), window->mouseDown_ ? 0 : 2);
+}
+
+void Window::OnCursor(GLFWwindow* handle, double, double) {
+  auto* window = static_cast<Window*>(glfwGetWindowUserPointer(handle));
+  if (window && window->mouseDown_ && window->onMouse_) window->onMouse_(window->CursorPixels(), 1);
+}
+
+}  // namespace kw

@@ -1,0 +1,70 @@
+#include "engine/render/RenderSystem.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GpuRenderer.h"
+#include "engine/render/SceneDraws.h"
+#include "engine/render/Screenshot.h"
+#include "engine/scene/World.h"
+#include "engine/text/Font.h"
+#include "engine/text/GlyphAtlas.h"
+
+namespace kw {
+
+RenderSystem::RenderSystem(World& world)
+    : sprites_(world.resources()),
+      atlas_(std::make_unique<GlyphAtlas>()),
+      draws_(std::make_unique<SceneDraws>(sprites_, world.settings(), Font::Default(), atlas_.get())),
+      gpu_(std::make_unique<GpuRenderer>(sprites_, atlas_.get())) {}
+
+RenderSystem::~RenderSystem() = default;
+
+bool RenderSystem::ok() const { return gpu_->ok(); }
+
+void RenderSystem::SetScreen(int width, int height, float pixelsPerPoint) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  pixelsPerPoint_ = pixelsPerPoint > 0 ? pixelsPerPoint : 1;
+}
+
+void RenderSystem::EndFrame(World& world) {
+  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  Camera* camera = Camera::Main(world);
+  glm::mat4 viewProjection;
+  Color background(0, 0, 0, 1);
+  if (camera) {
+    camera->SetAspect(aspect);
+    viewProjection = camera->ViewProjection();
+    background = camera->backgroundColor;
+  } else {
+    viewProjection = glm::ortho(-5 * aspect, 5 * aspect, -5.0f, 5.0f, -1000.0f, 1000.0f);
+  }
+
+  world_.Clear();
+  lights_.Clear();
+  screen_.Clear();
+  const std::vector<LightDraw> lights = draws_->CollectLights(world, world.time().time);
+  AddLightQuads(lights, lights_);
+  draws_->CollectWorld(world, world_);
+  overlay_.Collect(world);
+  draws_->CollectOverlay(overlay_.labels(), pixelsPerPoint_, screen_);
+
+  gpu_->BeginFrame(width_, height_, background);
+  gpu_->DrawLightMap(lights_, viewProjection, ambient);
+  gpu_->Draw(world_, viewProjection);
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width_), static_cast<float>(height_), 0.0f, -1.0f, 1.0f);
+  gpu_->Draw(screen_, pixels);
+  stats_ = {gpu_->drawCalls(), world_.quadCount() + screen_.quadCount(), lights.size()};
+
+  if (screenshot_) {
+    if (WritePng(*screenshot_, width_, height_, gpu_->ReadPixels())) {
+      Log::Info("screenshot written to " + screenshot_->string());
+      written_ = screenshot_;
+    }
+    screenshot_.reset();
+  }
+}
+
+}  // namespace kw

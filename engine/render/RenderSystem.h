@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/System.h"
+
+namespace kw {
+
+class GlyphAtlas;
+class GpuRenderer;
+class SceneDraws;
+
+struct RenderStats {
+  int drawCalls = 0;
+  std::size_t quads = 0;
+  std::size_t lights = 0;
+};
+
+// Draws the world at the end of every frame into the current GL context: the night and its
+// lights, the sprites, lines and labels through the main camera, the debug lines, then the
+// debug overlay. Add it only to a world that has a window.
+class RenderSystem : public System {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+
+  // The size of the framebuffer in pixels and pixels per screen point (high-DPI screens: 2).
+  void SetScreen(int width, int height, float pixelsPerPoint);
+  // The night: what the world looks like where no light reaches.
+  Color ambient{0.05f, 0.06f, 0.1f, 1};
+
+  // Writes the next drawn frame to `file` (PNG).
+  void RequestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
+  // The file the last requested screenshot went to, once written.
+  const std::optional<std::filesystem::path>& lastScreenshot() const { return written_; }
+
+  SpriteLibrary& sprites() { return sprites_; }
+  const RenderStats& stats() const { return stats_; }
+  bool ok() const;
+
+  void EndFrame(World& world) override;
+
+ private:
+  SpriteLibrary sprites_;
+  std::unique_ptr<GlyphAtlas> atlas_;
+  std::unique_ptr<SceneDraws> draws_;
+  std::unique_ptr<GpuRenderer> gpu_;
+  DebugOverlay overlay_;
+  DrawList world_, lights_, screen_;
+  int width_ = 1280, height_ = 720;
+  float pixelsPerPoint_ = 1;
+  std::optional<std::filesystem::path> screenshot_, written_;
+  RenderStats stats_;
+};
+
+}  // namespace kw

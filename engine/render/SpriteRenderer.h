@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+
+namespace kw {
+
+// Draws one sprite frame at its object's transform (the whole world matrix, so a rotation of
+// 180 degrees about y mirrors it). Drawn in order of sorting layer, order in layer, then depth:
+// a smaller world z is nearer and drawn in front.
+class SpriteRenderer : public Component {
+ public:
+  static void Reflect(TypeBuilder<SpriteRenderer>& t);
+
+  // Resource path of the sprite, e.g. "Sprites/Items/Stick"; "" draws nothing.
+  const std::string& sprite() const { return sprite_; }
+  void SetSprite(std::string path) { sprite_ = std::move(path); }
+  int frame() const { return frame_; }
+  void SetFrame(int frame) { frame_ = frame; }
+
+  // Multiplied with the texture; above 1 is over-bright ((3, 3, 3, 1) glows white).
+  Color color() const { return color_; }
+  void SetColor(Color color) { color_ = color; }
+  float alpha() const { return color_.w; }
+  void SetAlpha(float alpha) { color_.w = alpha; }
+
+  const std::string& sortingLayer() const { return sortingLayer_; }
+  void SetSortingLayer(std::string name) { sortingLayer_ = std::move(name); }
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+  // This renderer's own material: its kind and its parameters ("_Value", "_isSlash", "_Float").
+  Material& material() { return material_; }
+  const Material& material() const { return material_; }
+  void SetMaterialKind(MaterialKind kind) {
+    materialKind_ = kind;
+    material_.SetKind(kind);
+  }
+
+  void Awake() override;
+
+ private:
+  std::string sprite_;
+  int frame_ = 0;
+  Color color_{1};
+  std::string sortingLayer_ = "Default";
+  int sortingOrder_ = 0;
+  MaterialKind materialKind_ = MaterialKind::Sprite;
+  Material material_;
+};
+
+}  // namespace kw

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/Light2D.h"
+#include "engine/render/SceneDraws.h"
+#include "engine/render/Sprite.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+namespace {
+
+TEST(Light2DTest, FlickerIsRepeatableBoundedAndDiffersBetweenLights) {
+  kwtest::RenderWorld w("lights");
+  auto& a = w.world.CreateObject("A").AddComponent<kw::Light2D>();
+  auto& again = w.world.CreateObject("A").AddComponent<kw::Light2D>();  // same path, same pattern
+  auto& b = w.world.CreateObject("B").AddComponent<kw::Light2D>();
+  for (kw::Light2D* l : {&a, &again, &b}) {
+    l->SetIntensity(2);
+    l->SetFlicker(0.3f, 5);
+  }
+  bool differs = false, varies = false;
+  for (float t = 0; t < 3; t += 0.01f) {
+    const float i = a.IntensityAt(t);
+    EXPECT_EQ(i, again.IntensityAt(t));
+    EXPECT_GE(i, 2 * 0.7f - 1e-5f);
+    EXPECT_LE(i, 2.0f);
+    differs |= b.IntensityAt(t) != i;
+    varies |= i != a.IntensityAt(0);
+    EXPECT_LT(std::abs(a.IntensityAt(t + 0.001f) - i), 0.05f);  // smooth, no jumps
+  }
+  EXPECT_TRUE(differs);
+  EXPECT_TRUE(varies);
+
+  a.SetFlicker(0, 5);
+  EXPECT_EQ(a.IntensityAt(1.234f), 2);
+  a.SetFlickerSeed(77u);  // the same seed: the same pattern
+  a.SetFlicker(0.3f, 5);
+  b.SetFlickerSeed(77u);
+  EXPECT_EQ(a.IntensityAt(2.5f), b.IntensityAt(2.5f));
+}
+
+TEST(Light2DTest, ActiveLightsAreCollectedWithRadiusAndColourTimesIntensity) {
+  kwtest::RenderWorld w("collect");
+  auto& flame = w.world.CreateObject("Flame").AddComponent<kw::Light2D>();
+  flame.transform().SetPosition({1, 2, 3});
+  flame.SetRadius(4);
+  flame.SetColor({1, 0.5f, 0, 1});
+  flame.SetIntensity(2);
+  w.world.CreateObject("Off").AddComponent<kw::Light2D>().gameObject().SetActive(false);
+  w.world.CreateObject("Disabled").AddComponent<kw::Light2D>().SetEnabled(false);
+  w.world.CreateObject("Out").AddComponent<kw::Light2D>().SetRadius(0);
+
+  kw::SpriteLibrary sprites(w.world.resources());
+  const kw::SceneDraws draws(sprites, w.world.settings(), nullptr, nullptr);
+  const std::vector<kw::LightDraw> lights = draws.CollectLights(w.world, 0);
+  ASSERT_EQ(lights.size(), 1u);
+  EXPECT_EQ(lights[0].centre, kw::Vec2(1, 2));
+  EXPECT_EQ(lights[0].radius, 4);
+  EXPECT_EQ(lights[0].color, kw::Color(2, 1, 0, 1));
+
+  kw::DrawList quads;
+  kw::AddLightQuads(lights, quads);
+  ASSERT_EQ(quads.quadCount(), 1u);
+  EXPECT_EQ(quads.vertices()[0].position, kw::Vec2(-3, -2));
+  EXPECT_EQ(quads.vertices()[2].position, kw::Vec2(5, 6));
+  EXPECT_EQ(quads.vertices()[0].uv, kw::Vec2(-1, -1));
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Opens the game's real window on a small scene, lets it write a screenshot, and checks what
+// must be visible in it. Run under a display (xvfb-run).
+//   kw_screenshot_check <kindlewood> <scene assets folder> <work folder>
+//     a lit sprite, a sprite in the dark, dissolved sprites
+//   kw_screenshot_check --gallery <kindlewood> <generated resource root> <work folder>
+//     every generated sprite laid out in a grid (work folder/ArtGallery.png); each cell shows something
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  const unsigned char* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+};
+
+// The scene's camera: centre (0, 0), half height 5 units, on a 1280x720 framebuffer.
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kPixelsPerUnit = kHeight / 10.0f;
+int PixelX(float x) { return static_cast<int>(kWidth / 2 + x * kPixelsPerUnit); }
+int PixelY(float y) { return static_cast<int>(kHeight / 2 - y * kPixelsPerUnit); }
+
+int failures = 0;
+void Check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok:  " : "FAIL:", what.c_str());
+  if (!ok) ++failures;
+}
+
+int Brightest(const unsigned char* p) { return std::max({p[0], p[1], p[2]}); }
+
+// Share of pixels in the square of half-size `half` units around (x, y) brighter than `level`.
+float BrightShare(const Image& image, float x, float y, float half, int level) {
+  int bright = 0, all = 0;
+  for (int py = PixelY(y + half) + 2; py < PixelY(y - half) - 2; ++py)
+    for (int px = PixelX(x - half) + 2; px < PixelX(x + half) - 2; ++px, ++all)
+      if (Brightest(image.at(px, py)) > level) ++bright;
+  return all ? static_cast<float>(bright) / static_cast<float>(all) : 0.0f;
+}
+
+bool WriteSprite(const fs::path& folder) {
+  fs::create_directories(folder / "Sprites/Test");
+  std::vector<unsigned char> white(64 * 64 * 4, 255);
+  if (!stbi_write_png((folder / "Sprites/Test/Square.png").c_str(), 64, 64, 4, white.data(), 64 * 4)) return false;
+  std::ofstream((folder / "Sprites/Test/Square.json")) << R"({"pivot": [0.5, 0.5], "pixelsPerUnit": 64})" << '\n';
+  return true;
+}
+
+int RunGame(const fs::path& game, const fs::path& assets, const fs::path& work, const fs::path& shot) {
+  const std::string command = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" + work.string() +
+                              "' '" + game.string() + "' --scene 0 --screenshot '" + shot.string() + "' --at 0.5";
+  std::printf("running: %s\n", command.c_str());
+  return std::system(command.c_str());
+}
+
+bool Load(const fs::path& file, Image& image) {
+  int channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+  if (!pixels) return false;
+  image.rgba.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 4);
+  stbi_image_free(pixels);
+  return true;
+}
+
+// One cell per sprite, 16 by 9 cells of 1.25 units (80 pixels), each sprite scaled to fit and
+// drawn unlit so the night does not hide it.
+int Gallery(const fs::path& game, const fs::path& generated, const fs::path& work) {
+  constexpr int kColumns = 16, kRows = 9;
+  constexpr float kCell = 10.0f / kRows;
+  const fs::path assets = work / "assets", shot = work / "ArtGallery.png";
+  std::error_code error;
+  fs::remove_all(work, error);
+  fs::create_directories(assets / "Settings");
+  fs::create_directories(assets / "Scenes");
+  fs::copy(generated / "Sprites", assets / "Sprites", fs::copy_options::recursive);
+  std::vector<std::string> sprites;
+  for (const auto& entry : fs::recursive_directory_iterator(assets / "Sprites"))
+    if (entry.path().extension() == ".png") {
+      std::string path = entry.path().lexically_relative(assets).generic_string();
+      sprites.push_back(path.substr(0, path.size() - 4));
+    }
+  std::sort(sprites.begin(), sprites.end());
+  Check(!sprites.empty() && sprites.size() <= kColumns * kRows, std::to_string(sprites.size()) + " sprites fit the grid");
+  if (sprites.empty() || sprites.size() > kColumns * kRows) return 1;
+
+  nlohmann::json objects = nlohmann::json::array();
+  objects.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"},
+                     {"components", {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.1, 0.1, 0.16, 1}}}}}});
+  std::vector<std::pair<int, int>> cells;
+  for (std::size_t i = 0; i < sprites.size(); ++i) {
+    const fs::path png = assets / (sprites[i] + ".png");
+    int w = 0, h = 0, channels = 0;
+    stbi_info(png.c_str(), &w, &h, &channels);
+    float ppu = 100;
+    float pivot[2] = {0.5f, 0.5f};
+    if (std::ifstream in(assets / (sprites[i] + ".json")); in) {
+      const nlohmann::json meta = nlohmann::json::parse(in);
+      ppu = meta.value("pixelsPerUnit", 100.0f);
+      if (meta.contains("pivot")) pivot[0] = meta["pivot"][0], pivot[1] = meta["pivot"][1];
+    }
+    const float sw = static_cast<float>(w) / ppu, sh = static_cast<float>(h) / ppu;
+    const float scale = 0.85f * kCell / std::max(sw, sh);
+    const int column = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
+    const float cx = (static_cast<float>(column) + 0.5f) * kCell - kColumns * kCell / 2;
+    const float cy = 5 - (static_cast<float>(row) + 0.5f) * kCell;
+    cells.emplace_back(PixelX(cx), PixelY(cy));
+    objects.push_back({{"name", sprites[i]},
+                       {"position", {cx - (0.5f - pivot[0]) * sw * scale, cy - (0.5f - pivot[1]) * sh * scale, 0}},
+                       {"scale", {scale, scale, 1}},
+                       {"components", {{{"type", "SpriteRenderer"}, {"sprite", sprites[i]}, {"material", "Unlit"}}}}});
+  }
+  std::ofstream(assets / "Scenes/ArtGallery.json") << nlohmann::json{{"objects", objects}}.dump(1) << '\n';
+  std::ofstream(assets / "Settings/Project.json") << R"({"tags": ["MainCamera"], "buildScenes": ["Scenes/ArtGallery"]})";
+
+  Check(RunGame(game, assets, work, shot) == 0, "the game exits 0 after writing the gallery");
+  Image image;
+  Check(Load(shot, image) && image.width == kWidth && image.height == kHeight, "the gallery " + shot.string() + " is 1280x720");
+  if (image.width != kWidth || image.height != kHeight) return 1;
+  const int half = static_cast<int>(kCell * kPixelsPerUnit / 2);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    int drawn = 0;
+    for (int y = std::max(cells[i].second - half, 0); y < std::min(cells[i].second + half, kHeight); ++y)
+      for (int x = std::max(cells[i].first - half, 0); x < std::min(cells[i].first + half, kWidth); ++x) {
+        const unsigned char* p = image.at(x, y);
+        drawn += std::abs(p[0] - 26) + std::abs(p[1] - 26) + std::abs(p[2] - 41) > 24;
+      }
+    if (drawn < 4) Check(false, sprites[i] + " shows in its cell");
+  }
+  Check(failures == 0, "every sprite shows in its cell");
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--gallery") return Gallery(argv[2], argv[3], argv[4]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s <kindlewood> <scene assets folder> <work folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path game = argv[1], sceneAssets = argv[2], work = argv[3];
+  const fs::path assets = work / "assets", shot = work / "LitSprites.png";
+  std::error_code error;
+  fs::remove_all(work, error);
+  fs::create_directories(work);
+  fs::copy(sceneAssets, assets, fs::copy_options::recursive);
+  if (!WriteSprite(assets)) {
+    std::fprintf(stderr, "cannot write the test sprite into %s\n", assets.c_str());
+    return 1;
+  }
+
+  Check(RunGame(game, assets, work, shot) == 0, "the game exits 0 after writing the screenshot");
+
+  Image image;
+  const bool loaded = Load(shot, image);
+  Check(loaded, "the screenshot " + shot.string() + " is a readable PNG");
+  if (!loaded) return 1;
+  Check(image.width == kWidth && image.height == kHeight, "the screenshot is 1280x720");
+  if (image.width != kWidth || image.height != kHeight) return 1;
+
+  const unsigned char* lit = image.at(PixelX(-4), PixelY(0));
+  Check(lit[0] > 200 && lit[0] > lit[2] + 60, "the lit orange sprite at (-4, 0) shows bright and orange");
+  Check(BrightShare(image, -4, 0, 0.5f, 150) > 0.95f, "the whole lit sprite is bright");
+  Check(Brightest(image.at(PixelX(-4), PixelY(1.2f))) < 60, "just outside the lit sprite the background stays dark");
+
+  const unsigned char* dark = image.at(PixelX(4), PixelY(0));
+  Check(Brightest(dark) < 40, "the white sprite at (4, 0), far from any light, is night-dark");
+  Check(Brightest(dark) > 3, "the night-dark sprite is still faintly there (ambient light)");
+  Check(Brightest(image.at(PixelX(7), PixelY(-4))) < 20, "empty night far from every light is dark");
+
+  Check(BrightShare(image, 0, 3, 0.5f, 40) == 0.0f, "the lit sprite with _Value 1 at (0, 3) is gone");
+  const float half = BrightShare(image, 0, -3, 0.5f, 40);
+  Check(half > 0.15f && half < 0.85f, "the lit sprite with _Value 0.5 at (0, -3) is partly dissolved (" +
+                                          std::to_string(static_cast<int>(half * 100)) + "% left)");
+  return failures == 0 ? 0 : 1;
+}
