@@ -21,7 +21,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--seconds T] [--frame-time DT]\n"
-         "                  [--screenshot FILE.png [--at T]]\n"
+         "                  [--screenshot FILE.png [--at T]] [--window WxH]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene)\n"
          "  --seed S         seed of every random number (default 0)\n"
@@ -29,7 +29,8 @@ const char* Usage() {
          "  --frame-time DT  virtual frame time of headless and screenshot runs (default 1/60 s)\n"
          "  --screenshot F   write the frame at game time --at (default 0) to the PNG file F, then\n"
          "                   quit (unless --seconds says how long to run); needs the window\n"
-         "  --at T           game time of the screenshot in seconds\n";
+         "  --at T           game time of the screenshot in seconds\n"
+         "  --window WxH     size of the window in screen points (default 1280x720)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -96,6 +97,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!v) break;
       if (!ParseNumber(*v, o.at) || !std::isfinite(o.at) || o.at < 0) {
         bad(*v, "a number of seconds");
+        break;
+      }
+    } else if (arg == "--window") {
+      const std::string* v = value("a size like 2400x1080");
+      if (!v) break;
+      const std::size_t x = v->find('x');
+      if (x == std::string::npos || !ParseNumber(v->substr(0, x), o.windowWidth) ||
+          !ParseNumber(v->substr(x + 1), o.windowHeight) || o.windowWidth < 64 || o.windowHeight < 64 ||
+          o.windowWidth > 8192 || o.windowHeight > 8192) {
+        bad(*v, "a window size like 2400x1080");
         break;
       }
     } else {

@@ -15,6 +15,8 @@ struct Options {
   float frameTime = 1.0f / 60.0f; // virtual frame time of headless and screenshot runs
   std::optional<std::string> screenshot;  // windowed: write the frame at game time `at` here
   double at = 0;
+  int windowWidth = 1280;  // --window WxH, in screen points
+  int windowHeight = 720;
   bool help = false;
 };
 

@@ -9,6 +9,8 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "engine/text/Font.h"
+#include "engine/ui/InterfaceDraws.h"
 
 namespace app {
 
@@ -22,9 +24,12 @@ bool PastEnd(const kw::World& world, const Options& options, float dt) {
 
 }  // namespace
 
-std::unique_ptr<kw::Window> OpenGameWindow() {
+std::unique_ptr<kw::Window> OpenGameWindow(const Options& options) {
   std::string error;
-  std::unique_ptr<kw::Window> window = kw::Window::Open({}, error);
+  kw::WindowConfig config;
+  config.width = options.windowWidth;
+  config.height = options.windowHeight;
+  std::unique_ptr<kw::Window> window = kw::Window::Open(config, error);
   if (!window) std::fprintf(stderr, "kindlewood: cannot open the game window: %s (--headless runs without one)\n", error.c_str());
   return window;
 }
@@ -36,6 +41,8 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options) {
     std::fprintf(stderr, "kindlewood: the renderer could not start (see the log above)\n");
     return 1;
   }
+  renderer.AddScreenPass([](kw::World& w, kw::DrawList& out, kw::Vec2 screen, kw::SpriteLibrary& sprites,
+                            kw::GlyphAtlas* atlas) { kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas); });
   world.AddSystem<kw::WindowSystem>(world, window, renderer);
 
   // A screenshot run steps a virtual clock, so the frame at --at is the same on every machine.

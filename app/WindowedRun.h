@@ -12,7 +12,7 @@ class World;
 namespace app {
 
 // Opens the game window; nullptr after a message on stderr when there is none to be had.
-std::unique_ptr<kw::Window> OpenGameWindow();
+std::unique_ptr<kw::Window> OpenGameWindow(const Options& options);
 
 // Runs the world in `window` until it quits, the window closes, --seconds of game time have
 // passed or, with --screenshot, the screenshot is written. Returns the exit code.

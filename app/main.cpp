@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   // The window (and its GL context) outlives the world, whose renderer draws into it.
   std::unique_ptr<kw::Window> window;
   if (!options.headless) {
-    window = app::OpenGameWindow();
+    window = app::OpenGameWindow(options);
     if (!window) return 1;
   }
 

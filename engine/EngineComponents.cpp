@@ -9,6 +9,8 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiSystem.h"
 
 namespace kw {
 
@@ -18,10 +20,12 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterAudioComponents(registry);
   RegisterRenderComponents(registry);
   RegisterAnimComponents(registry);
+  RegisterUiComponents(registry);
 }
 
 void AddEngineSystems(World& world) {
   InputSystem::Of(world);
+  UiSystem::Of(world);
   PhysicsWorld::Of(world);
   NavigationSystem::Of(world);
   AudioSystem::Of(world);

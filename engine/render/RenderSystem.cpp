@@ -48,6 +48,8 @@ void RenderSystem::EndFrame(World& world) {
   const std::vector<LightDraw> lights = draws_->CollectLights(world, world.time().time);
   AddLightQuads(lights, lights_);
   draws_->CollectWorld(world, world_);
+  const Vec2 screenSize(static_cast<float>(width_), static_cast<float>(height_));
+  for (const auto& pass : screenPasses_) pass(world, screen_, screenSize, sprites_, atlas_.get());
   overlay_.Collect(world);
   draws_->CollectOverlay(overlay_.labels(), pixelsPerPoint_, screen_);
 

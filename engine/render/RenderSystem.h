@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -40,6 +42,11 @@ class RenderSystem : public System {
   // The file the last requested screenshot went to, once written.
   const std::optional<std::filesystem::path>& lastScreenshot() const { return written_; }
 
+  // A pass drawn in screen pixels (y down) after the world and before the debug overlay: the
+  // interface toolkit adds its canvases here.
+  using ScreenPass = std::function<void(World&, DrawList& out, Vec2 screenSize, SpriteLibrary&, GlyphAtlas*)>;
+  void AddScreenPass(ScreenPass pass) { screenPasses_.push_back(std::move(pass)); }
+
   SpriteLibrary& sprites() { return sprites_; }
   const RenderStats& stats() const { return stats_; }
   bool ok() const;
@@ -57,6 +64,7 @@ class RenderSystem : public System {
   float pixelsPerPoint_ = 1;
   std::optional<std::filesystem::path> screenshot_, written_;
   RenderStats stats_;
+  std::vector<ScreenPass> screenPasses_;
 };
 
 }  // namespace kw

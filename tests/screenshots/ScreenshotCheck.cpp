@@ -4,6 +4,8 @@
 //     a lit sprite, a sprite in the dark, dissolved sprites
 //   kw_screenshot_check --gallery <kindlewood> <generated resource root> <work folder>
 //     every generated sprite laid out in a grid (work folder/ArtGallery.png); each cell shows something
+//   kw_screenshot_check --hud <kindlewood> <generated resource root> <work folder>
+//     a test HUD at 20:9 (work folder/Hud.png): joystick, buttons, a cell and a Chinese label
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -60,9 +62,11 @@ bool WriteSprite(const fs::path& folder) {
   return true;
 }
 
-int RunGame(const fs::path& game, const fs::path& assets, const fs::path& work, const fs::path& shot) {
+int RunGame(const fs::path& game, const fs::path& assets, const fs::path& work, const fs::path& shot,
+            const std::string& extra = "") {
   const std::string command = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" + work.string() +
-                              "' '" + game.string() + "' --scene 0 --screenshot '" + shot.string() + "' --at 0.5";
+                              "' '" + game.string() + "' --scene 0 --screenshot '" + shot.string() + "' --at 0.5" +
+                              extra;
   std::printf("running: %s\n", command.c_str());
   return std::system(command.c_str());
 }
@@ -144,10 +148,83 @@ int Gallery(const fs::path& game, const fs::path& generated, const fs::path& wor
   return failures == 0 ? 0 : 1;
 }
 
+
+// Share of pixels brighter than `level` in the pixel rectangle [x0, x1) x [y0, y1).
+float ShareBrighter(const Image& image, int x0, int y0, int x1, int y1, int level) {
+  int bright = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) bright += Brightest(image.at(x, y)) > level;
+  return all ? static_cast<float>(bright) / static_cast<float>(all) : 0.0f;
+}
+
+nlohmann::json Element(const std::string& name, nlohmann::json rect, nlohmann::json more,
+                       nlohmann::json children = nlohmann::json::array()) {
+  nlohmann::json components = nlohmann::json::array({rect});
+  for (auto& c : more) components.push_back(c);
+  return {{"name", name}, {"components", components}, {"children", children}};
+}
+
+nlohmann::json Rect(std::vector<float> anchor, std::vector<float> position, std::vector<float> size) {
+  return {{"type", "UiRect"}, {"anchorMin", anchor}, {"anchorMax", anchor}, {"pivot", anchor},
+          {"anchoredPosition", position}, {"sizeDelta", size}};
+}
+
+nlohmann::json Picture(const std::string& sprite) { return {{"type", "Image"}, {"sprite", sprite}}; }
+
+// A HUD on a 20:9 screen (2400x1080), the widest phones in landscape: the corners stay on
+// screen and the label's Chinese text is drawn.
+int Hud(const fs::path& game, const fs::path& generated, const fs::path& work) {
+  constexpr int kHudWidth = 2400, kHudHeight = 1080;
+  const fs::path assets = work / "assets", shot = work / "Hud.png";
+  std::error_code error;
+  fs::remove_all(work, error);
+  fs::create_directories(assets / "Settings");
+  fs::create_directories(assets / "Scenes");
+  fs::copy(generated / "Sprites", assets / "Sprites", fs::copy_options::recursive);
+
+  nlohmann::json hud = Element(
+      "HUD", {{"type", "Canvas"}, {"referenceResolution", {1920, 1080}}, {"matchWidthOrHeight", 1}}, {},
+      nlohmann::json::array(
+          {Element("Joystick", Rect({0, 0}, {60, 60}, {300, 300}), {Picture("Sprites/UI/JoystickBase")},
+                   nlohmann::json::array({Element("Knob", Rect({0.5f, 0.5f}, {0, 0}, {130, 130}),
+                                                  {Picture("Sprites/UI/JoystickKnob")})})),
+           Element("AttackButton", Rect({1, 0}, {-80, 80}, {220, 220}),
+                   {Picture("Sprites/UI/ButtonAttack"), {{"type", "Button"}}}),
+           Element("PickUpButton", Rect({1, 0}, {-340, 90}, {160, 160}),
+                   {Picture("Sprites/UI/ButtonPickUp"), {{"type", "Button"}}}),
+           Element("Cell", Rect({0.5f, 0}, {0, 40}, {140, 140}), {Picture("Sprites/UI/Cell")}),
+           Element("Title", Rect({0.5f, 1}, {0, -60}, {1000, 120}),
+                   {{{"type", "UiText"}, {"text", "萤火之森：点燃<color=#ffcc00>最后的火种</color>"}, {"fontSize", 64},
+                     {"horizontal", "Center"}, {"vertical", "Middle"}}})}));
+  nlohmann::json objects = nlohmann::json::array(
+      {{{"name", "Main Camera"}, {"tag", "MainCamera"},
+        {"components", {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.05, 0.06, 0.1, 1}}}}}},
+       hud});
+  std::ofstream(assets / "Scenes/Hud.json") << nlohmann::json{{"objects", objects}}.dump(1) << '\n';
+  std::ofstream(assets / "Settings/Project.json") << R"({"tags": ["MainCamera"], "buildScenes": ["Scenes/Hud"]})";
+
+  Check(RunGame(game, assets, work, shot, " --window 2400x1080") == 0, "the game exits 0 after writing the HUD");
+  Image image;
+  Check(Load(shot, image) && image.width == kHudWidth && image.height == kHudHeight,
+        "the HUD " + shot.string() + " is 2400x1080");
+  if (image.width != kHudWidth || image.height != kHudHeight) return 1;
+  // 1080 pixels high against a reference of 1080: canvas units are pixels.
+  // The joystick is dark blue with a warm rim and knob.
+  Check(ShareBrighter(image, 60, 1080 - 360, 360, 1080 - 60, 90) > 0.05f, "the joystick is in the bottom-left corner");
+  Check(ShareBrighter(image, 2400 - 300, 1080 - 300, 2400 - 80, 1080 - 80, 60) > 0.2f,
+        "the attack button is in the bottom-right corner");
+  Check(ShareBrighter(image, 2400 - 500, 1080 - 250, 2400 - 340, 1080 - 90, 60) > 0.1f,
+        "the pick-up button is beside it");
+  Check(ShareBrighter(image, 700, 60, 1700, 180, 150) > 0.02f, "the Chinese title is drawn at the top");
+  Check(ShareBrighter(image, 0, 300, 2400, 700, 60) < 0.01f, "the middle of the screen stays dark");
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--gallery") return Gallery(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--hud") return Hud(argv[2], argv[3], argv[4]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s <kindlewood> <scene assets folder> <work folder>\n", argv[0]);
     return 2;

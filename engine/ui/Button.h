@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/UiEvent.h"
+
+namespace kw {
+
+template <class T>
+class TypeBuilder;
+
+// A pressable element. A click (released over the button it went down on) calls the onClick
+// listeners; onPressed and onReleased follow the pointer going down and up (a long press is
+// the listener's own timing). A button that is not interactable calls none of them and draws
+// its image greyed. Other behaviours on the object hear the pointer either way.
+class Button : public Behaviour {
+ public:
+  static void Reflect(TypeBuilder<Button>& t);
+
+  UiEvent<> onClick;
+  UiEvent<> onPressed;
+  UiEvent<> onReleased;
+
+  bool interactable() const { return interactable_; }
+  // Switching it off while pressed ends the press without a release call.
+  void SetInteractable(bool interactable);
+  // Held down by a pointer that went down on it.
+  bool isPressed() const { return pressedBy_ != kNoPointer; }
+
+  // Multiplied with the image's colour when drawn.
+  Color normalColor{1};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  Color tint() const;
+
+  void OnPointerDown(const PointerEvent& event) override;
+  void OnPointerUp(const PointerEvent& event) override;
+  void OnPointerClick(const PointerEvent& event) override;
+  void OnDisable() override;
+
+ private:
+  static constexpr int kNoPointer = -1000000;
+  bool interactable_ = true;
+  int pressedBy_ = kNoPointer;
+};
+
+}  // namespace kw

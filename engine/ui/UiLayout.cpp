@@ -1,0 +1,160 @@
+#include "engine/ui/UiLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/World.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
+
+namespace kw {
+
+struct UiLayoutAccess {
+  static std::optional<Vec2>& placedLocal(UiRect& r) { return r.placedLocal_; }
+};
+
+namespace {
+
+glm::mat4 RotateScale(const Transform& t) {
+  return glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1), t.localScale());
+}
+
+ElementPlace PlaceCanvasRoot(World& world, const Canvas& canvas) {
+  const Vec2 screen = ScreenSizeFor(world, canvas);
+  const float scale = canvas.ScaleFactor(screen);
+  SafeAreaInsets insets;
+  if (const UiSystem* ui = world.GetSystem<UiSystem>()) insets = ui->safeArea();
+  ElementPlace place;
+  place.canvas = &canvas;
+  place.toScreen = glm::scale(glm::translate(glm::mat4(1), Vec3(screen * 0.5f, 0)), Vec3(scale, -scale, 1));
+  place.max = screen * 0.5f / scale;
+  place.min = -place.max;
+  place.childMin = Vec2(-screen.x * 0.5f + insets.left, -screen.y * 0.5f + insets.bottom) / scale;
+  place.childMax = Vec2(screen.x * 0.5f - insets.right, screen.y * 0.5f - insets.top) / scale;
+  place.childMax = glm::max(place.childMin, place.childMax);
+  return place;
+}
+
+ElementPlace PlaceChild(SceneObject& object, const ElementPlace& parent, bool parentIsCanvas) {
+  Transform& t = object.transform();
+  ElementPlace place;
+  place.canvas = parent.canvas;
+  UiRect* rect = object.GetComponent<UiRect>();
+  if (!rect) {
+    // A plain object inside a canvas keeps its parent's rectangle and moves by its transform.
+    const Vec2 offset(t.localPosition());
+    place.toScreen = parent.toScreen * glm::translate(glm::mat4(1), Vec3(offset, 0)) * RotateScale(t);
+    place.min = place.childMin = parent.childMin - offset;
+    place.max = place.childMax = parent.childMax - offset;
+    return place;
+  }
+  const bool whole = parentIsCanvas && rect->ignoreSafeArea;
+  const Vec2 low = whole ? parent.min : parent.childMin;
+  const Vec2 high = whole ? parent.max : parent.childMax;
+  const Vec2 anchorLow = low + rect->anchorMin * (high - low);
+  const Vec2 anchorHigh = low + rect->anchorMax * (high - low);
+  const Vec2 size = anchorHigh - anchorLow + rect->sizeDelta;
+  const Vec2 base = anchorLow + (anchorHigh - anchorLow) * rect->pivot;
+
+  // Code that moved the transform since the last layout moved the element.
+  std::optional<Vec2>& placed = UiLayoutAccess::placedLocal(*rect);
+  const Vec3 local = t.localPosition();
+  if (placed && Vec2(local) != *placed) rect->anchoredPosition = Vec2(local) - base;
+  const Vec2 position = base + rect->anchoredPosition;
+  if (Vec2(local) != position) t.SetLocalPosition(Vec3(position, local.z));
+  placed = position;
+
+  place.toScreen = parent.toScreen * glm::translate(glm::mat4(1), Vec3(position, 0)) * RotateScale(t);
+  place.min = place.childMin = -size * rect->pivot;
+  place.max = place.childMax = size * (Vec2(1) - rect->pivot);
+  return place;
+}
+
+// The outermost canvas above (or on) the object.
+SceneObject* CanvasRootOf(SceneObject& object) {
+  SceneObject* root = nullptr;
+  for (SceneObject* o = &object; o; o = o->parentObject())
+    if (o->GetComponent<Canvas>()) root = o;
+  return root;
+}
+
+void VisitBelow(SceneObject& object, const ElementPlace& place, bool isCanvas,
+                const std::function<void(SceneObject&, const ElementPlace&)>& visit) {
+  const Transform& t = object.transform();
+  for (std::size_t i = 0; i < t.childCount(); ++i) {
+    SceneObject& child = t.GetChild(i)->gameObject();
+    if (!child.activeInHierarchy() || child.destroyed()) continue;
+    const ElementPlace childPlace = PlaceChild(child, place, isCanvas);
+    visit(child, childPlace);
+    VisitBelow(child, childPlace, false, visit);
+  }
+}
+
+}  // namespace
+
+Vec2 ScreenSizeFor(World& world, const Canvas& canvas) {
+  if (const UiSystem* ui = world.GetSystem<UiSystem>())
+    if (ui->screenSize()) return *ui->screenSize();
+  return canvas.referenceResolution;
+}
+
+std::vector<Canvas*> ScreenCanvases(World& world) {
+  std::vector<Canvas*> out;
+  for (Canvas* canvas : world.FindObjectsOfType<Canvas>())
+    if (canvas->enabled() && CanvasRootOf(canvas->gameObject()) == &canvas->gameObject() &&
+        canvas->gameObject().GetComponent<Canvas>() == canvas)
+      out.push_back(canvas);
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+std::optional<ElementPlace> PlaceElement(World& world, SceneObject& element) {
+  if (!element.activeInHierarchy() || element.destroyed()) return std::nullopt;
+  SceneObject* root = CanvasRootOf(element);
+  if (!root) return std::nullopt;
+  Canvas* canvas = root->GetComponent<Canvas>();
+  if (!canvas->enabled()) return std::nullopt;
+  std::vector<SceneObject*> chain;
+  for (SceneObject* o = &element; o != root; o = o->parentObject()) chain.push_back(o);
+  ElementPlace place = PlaceCanvasRoot(world, *canvas);
+  bool parentIsCanvas = true;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    place = PlaceChild(**it, place, parentIsCanvas);
+    parentIsCanvas = false;
+  }
+  return place;
+}
+
+void VisitCanvas(World& world, Canvas& canvas, const std::function<void(SceneObject&, const ElementPlace&)>& visit) {
+  SceneObject& root = canvas.gameObject();
+  if (!root.activeInHierarchy()) return;
+  const ElementPlace place = PlaceCanvasRoot(world, canvas);
+  visit(root, place);
+  VisitBelow(root, place, true, visit);
+}
+
+ScreenRect ScreenBounds(const ElementPlace& place) {
+  ScreenRect r{Vec2(std::numeric_limits<float>::max()), Vec2(std::numeric_limits<float>::lowest())};
+  for (const Vec2 corner : {place.min, Vec2(place.max.x, place.min.y), place.max, Vec2(place.min.x, place.max.y)}) {
+    const Vec2 p(place.toScreen * glm::vec4(corner, 0, 1));
+    r.min = glm::min(r.min, p);
+    r.max = glm::max(r.max, p);
+  }
+  return r;
+}
+
+Vec2 ScreenToLocal(const ElementPlace& place, Vec2 screenPoint) {
+  return Vec2(glm::inverse(place.toScreen) * glm::vec4(screenPoint, 0, 1));
+}
+
+bool Contains(const ElementPlace& place, Vec2 screenPoint) {
+  if (place.max.x <= place.min.x || place.max.y <= place.min.y) return false;
+  if (std::abs(glm::determinant(place.toScreen)) < 1e-12f) return false;  // scaled flat
+  const Vec2 p = ScreenToLocal(place, screenPoint);
+  return p.x >= place.min.x && p.x <= place.max.x && p.y >= place.min.y && p.y <= place.max.y;
+}
+
+}  // namespace kw

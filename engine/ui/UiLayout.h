@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiQuery.h"
+
+namespace kw {
+
+class SceneObject;
+class World;
+
+// Where an element of a screen canvas is. Its local space is in canvas units, y up, with the
+// origin at the element's pivot; `toScreen` maps it to screen pixels (y down).
+struct ElementPlace {
+  glm::mat4 toScreen{1};
+  Vec2 min{0}, max{0};  // the element's rectangle in its local space
+  // The rectangle its children are laid out in: its own, or the safe area for a canvas.
+  Vec2 childMin{0}, childMax{0};
+  const Canvas* canvas = nullptr;
+};
+
+// The screen a canvas is laid out for: the interface system's screen size once it is known
+// (the renderer tells it), else the canvas's reference resolution (headless).
+Vec2 ScreenSizeFor(World& world, const Canvas& canvas);
+
+// The top-most canvases of active objects, in drawing order: ascending sorting order, then
+// hierarchy order.
+std::vector<Canvas*> ScreenCanvases(World& world);
+
+// Places an element of an active screen canvas (and the objects above it); nothing for an
+// inactive object or one outside every canvas.
+std::optional<ElementPlace> PlaceElement(World& world, SceneObject& element);
+
+// Every active object of the canvas, with its place, in drawing order: a parent before its
+// children, earlier siblings before later ones. The visitor must not change the hierarchy.
+void VisitCanvas(World& world, Canvas& canvas, const std::function<void(SceneObject&, const ElementPlace&)>& visit);
+
+// The screen-aligned bounds of the element's rectangle.
+ScreenRect ScreenBounds(const ElementPlace& place);
+// A screen point in the element's local space, and whether it falls inside its rectangle.
+Vec2 ScreenToLocal(const ElementPlace& place, Vec2 screenPoint);
+bool Contains(const ElementPlace& place, Vec2 screenPoint);
+
+}  // namespace kw

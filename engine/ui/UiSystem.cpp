@@ -1,0 +1,120 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/input/InputSystem.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEvent.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiText.h"
+
+namespace kw {
+
+namespace {
+
+bool IsRaycastTarget(const SceneObject& object) {
+  for (const Image* image : object.GetComponents<Image>())
+    if (image->enabled() && image->raycastTarget()) return true;
+  for (const UiText* text : object.GetComponents<UiText>())
+    if (text->enabled() && text->raycastTarget) return true;
+  return false;
+}
+
+// The object that hears a pointer on `hit`: the hit itself or its nearest parent with an
+// active behaviour (a button's child image passes its pointer to the button).
+SceneObject* ReceiverOf(SceneObject& hit) {
+  for (SceneObject* o = &hit; o; o = o->parentObject())
+    for (const Behaviour* b : o->GetComponents<Behaviour>())
+      if (b->isActiveAndEnabled()) return o;
+  return &hit;
+}
+
+// Calls `step` on the active, enabled behaviours of the element; the list is taken first, so
+// handlers may add, remove or deactivate anything.
+template <class Step>
+void Deliver(SceneObject* element, Step step) {
+  if (!element || element->destroyed()) return;
+  std::vector<Handle<Behaviour>> receivers;
+  for (Behaviour* b : element->GetComponents<Behaviour>()) receivers.emplace_back(b);
+  for (const Handle<Behaviour>& b : receivers)
+    if (b && b->isActiveAndEnabled()) step(*b);
+}
+
+}  // namespace
+
+UiSystem& UiSystem::Of(World& world) {
+  if (auto* ui = world.GetSystem<UiSystem>()) return *ui;
+  InputSystem::Of(world);  // pointers are read after the input system advanced them
+  return world.AddSystem<UiSystem>();
+}
+
+SceneObject* UiSystem::RaycastTargetAt(World& world, Vec2 screenPoint) {
+  SceneObject* top = nullptr;
+  for (Canvas* canvas : ScreenCanvases(world))
+    VisitCanvas(world, *canvas, [&](SceneObject& object, const ElementPlace& place) {
+      if (IsRaycastTarget(object) && Contains(place, screenPoint)) top = &object;
+    });
+  return top;
+}
+
+SceneObject* UiSystem::PressedElement(int pointerId) const {
+  for (const Press& p : presses_)
+    if (p.pointerId == pointerId) return p.element.get();
+  return nullptr;
+}
+
+void UiSystem::BeginFrame(World& world) {
+  InputSystem& input = InputSystem::Of(world);
+  // Copied: handlers may feed input, which only changes the pointers at the next frame anyway.
+  const std::vector<Pointer> pointers = input.pointers();
+  for (const Pointer& pointer : pointers) {
+    auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.pointerId == pointer.id; });
+    if (pointer.phase == PointerPhase::Down) {
+      if (press == presses_.end()) PointerWentDown(world, pointer.id, pointer.downPosition);
+    } else if (press != presses_.end()) {
+      if (pointer.phase == PointerPhase::Up) {
+        const Press ended = *press;
+        presses_.erase(press);
+        PointerWentUp(world, ended, pointer.position);
+      } else {
+        Drag(*press, pointer.position);
+      }
+    }
+  }
+  // Presses whose pointer vanished without an up (a lost window focus) end without a click.
+  std::erase_if(presses_, [&](const Press& p) { return !input.FindPointer(p.pointerId); });
+}
+
+void UiSystem::PointerWentDown(World& world, int id, Vec2 position) {
+  SceneObject* hit = RaycastTargetAt(world, position);
+  if (!hit) return;
+  InputSystem::Of(world).CapturePointer(id);
+  SceneObject* element = ReceiverOf(*hit);
+  presses_.push_back({id, position, Handle<SceneObject>(element), Handle<SceneObject>(hit)});
+  const PointerEvent event{id, position, position, element, hit};
+  Deliver(element, [&](Behaviour& b) { b.OnPointerDown(event); });
+}
+
+void UiSystem::PointerWentUp(World& world, Press press, Vec2 position) {
+  SceneObject* element = press.element.get();
+  if (!element) return;
+  const PointerEvent event{press.pointerId, position, press.pressPosition, element, press.hit.get()};
+  Deliver(element, [&](Behaviour& b) { b.OnPointerUp(event); });
+  SceneObject* over = RaycastTargetAt(world, position);
+  if (over && ReceiverOf(*over) == element && !element->destroyed())
+    Deliver(element, [&](Behaviour& b) { b.OnPointerClick(event); });
+}
+
+void UiSystem::Drag(Press& press, Vec2 position) {
+  SceneObject* element = press.element.get();
+  if (!element) return;
+  const PointerEvent event{press.pointerId, position, press.pressPosition, element, press.hit.get()};
+  std::vector<Handle<Behaviour>> receivers;
+  for (Behaviour* b : element->GetComponents<Behaviour>())
+    if (dynamic_cast<PointerDragTarget*>(b)) receivers.emplace_back(b);
+  for (const Handle<Behaviour>& b : receivers)
+    if (b && b->isActiveAndEnabled()) dynamic_cast<PointerDragTarget*>(b.get())->OnPointerDrag(event);
+}
+
+}  // namespace kw

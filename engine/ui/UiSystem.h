@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/scene/System.h"
+#include "engine/ui/Canvas.h"
+
+namespace kw {
+
+class SceneObject;
+class World;
+
+// Routes pointers to the interface at the start of every frame, right after input. A pointer
+// that goes down on a raycast target (the top-most one: the canvas with the highest sorting
+// order, then the latest in hierarchy order) is captured, so the world ignores it, and its
+// element hears OnPointerDown; every following frame joysticks and sliders under it follow it;
+// when it goes up the same element hears OnPointerUp, and OnPointerClick when the pointer is
+// still over it. Every pointer is routed on its own, so several fingers hold several elements.
+class UiSystem final : public System {
+ public:
+  // The world's interface system, added on first use (after the input system).
+  static UiSystem& Of(World& world);
+
+  // The screen the canvases are laid out for, in pixels; the renderer sets it. Until then
+  // (and always headless) each canvas uses its reference resolution.
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  const std::optional<Vec2>& screenSize() const { return screenSize_; }
+  void SetSafeArea(SafeAreaInsets insets) { safeArea_ = insets; }
+  const SafeAreaInsets& safeArea() const { return safeArea_; }
+
+  // The raycast target that a pointer at `screenPoint` would hit, if any.
+  SceneObject* RaycastTargetAt(World& world, Vec2 screenPoint);
+  // The element a pointer is holding (the one that heard its OnPointerDown), if any.
+  SceneObject* PressedElement(int pointerId) const;
+
+  void BeginFrame(World& world) override;
+
+ private:
+  struct Press {
+    int pointerId;
+    Vec2 pressPosition;
+    Handle<SceneObject> element;
+    Handle<SceneObject> hit;
+  };
+
+  void PointerWentDown(World& world, int id, Vec2 position);
+  void PointerWentUp(World& world, Press press, Vec2 position);
+  void Drag(Press& press, Vec2 position);
+
+  std::optional<Vec2> screenSize_;
+  SafeAreaInsets safeArea_;
+  std::vector<Press> presses_;
+};
+
+}  // namespace kw

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiRect.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace {
+
+using kw::Vec2;
+
+struct Screen {
+  const char* name;
+  Vec2 size;
+  kw::SafeAreaInsets insets;
+};
+
+const Screen kScreens[] = {
+    {"16:9", {1920, 1080}, {}},
+    {"16:9 large, insets", {3840, 2160}, {.left = 60, .right = 60, .top = 20, .bottom = 40}},
+    {"20:9, notch left", {2400, 1080}, {.left = 110, .right = 30, .top = 0, .bottom = 36}},
+    {"21:9, notches", {2520, 1080}, {.left = 120, .right = 120, .top = 10, .bottom = 40}},
+};
+
+// Anchored at a corner or an edge middle, with the pivot on the same point: the element sits
+// in that corner of the safe area.
+const Vec2 kAnchors[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0.5f, 0}, {0, 0.5f}, {1, 0.5f}, {0.5f, 1}};
+
+TEST(CanvasLayoutTest, AnchoredElementsStayOnScreenAndClearOfTheInsetsAtEveryAspect) {
+  for (const Screen& screen : kScreens) {
+    kwtest::UiWorld w;
+    w.ui.SetScreenSize(screen.size);
+    w.ui.SetSafeArea(screen.insets);
+    kw::SceneObject& root = w.world.CreateObject("HUD");
+    root.AddComponent<kw::Canvas>();
+    const float scale = screen.size.y / 1080;  // matches the height
+    const kw::ScreenRect safe{{screen.insets.left, screen.insets.top},
+                              {screen.size.x - screen.insets.right, screen.size.y - screen.insets.bottom}};
+    for (const Vec2 anchor : kAnchors) {
+      SCOPED_TRACE(std::string(screen.name) + ", anchor " + std::to_string(anchor.x) + "," + std::to_string(anchor.y));
+      kw::SceneObject& element = w.world.CreateObject("E", &root.transform());
+      auto& rect = element.AddComponent<kw::UiRect>();
+      rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+      rect.sizeDelta = {200, 120};
+      const auto r = kw::ScreenRectOf(w.world, element);
+      ASSERT_TRUE(r);
+      EXPECT_NEAR(r->max.x - r->min.x, 200 * scale, 1e-3f);
+      EXPECT_NEAR(r->max.y - r->min.y, 120 * scale, 1e-3f);
+      EXPECT_GE(r->min.x, safe.min.x - 1e-3f);
+      EXPECT_GE(r->min.y, safe.min.y - 1e-3f);
+      EXPECT_LE(r->max.x, safe.max.x + 1e-3f);
+      EXPECT_LE(r->max.y, safe.max.y + 1e-3f);
+      // The anchor point of the element lies on the same point of the safe area (y down).
+      const Vec2 expected(safe.min.x + anchor.x * (safe.max.x - safe.min.x),
+                          safe.max.y - anchor.y * (safe.max.y - safe.min.y));
+      const Vec2 actual(r->min.x + anchor.x * (r->max.x - r->min.x), r->max.y - anchor.y * (r->max.y - r->min.y));
+      EXPECT_NEAR(actual.x, expected.x, 1e-3f);
+      EXPECT_NEAR(actual.y, expected.y, 1e-3f);
+    }
+  }
+}
+
+TEST(CanvasLayoutTest, ScaleMatchesHeightWidthOrABlend) {
+  kw::Canvas canvas;
+  EXPECT_FLOAT_EQ(canvas.ScaleFactor({2400, 1080}), 1);
+  EXPECT_FLOAT_EQ(canvas.ScaleFactor({3840, 2160}), 2);
+  canvas.matchWidthOrHeight = 0;
+  EXPECT_FLOAT_EQ(canvas.ScaleFactor({2400, 1080}), 1.25f);
+  canvas.matchWidthOrHeight = 0.5f;  // twice as wide, half as high: the blend stays at 1
+  EXPECT_FLOAT_EQ(canvas.ScaleFactor({3840, 540}), 1);
+}
+
+TEST(CanvasLayoutTest, NamedElementOfATemplateHasItsScreenRect) {
+  kwtest::UiWorld w;  // headless: the canvas's reference resolution, 1920 x 1080
+  ASSERT_TRUE(w.world.Instantiate("Prefabs/TestHud"));
+  const auto attack = kw::ScreenRectOf(w.world, w.Object("HUD/AttackButton"));
+  ASSERT_TRUE(attack);
+  EXPECT_FLOAT_EQ(attack->min.x, 1920 - 80 - 200);
+  EXPECT_FLOAT_EQ(attack->max.x, 1920 - 80);
+  EXPECT_FLOAT_EQ(attack->min.y, 1080 - 80 - 200);
+  EXPECT_FLOAT_EQ(attack->max.y, 1080 - 80);
+  // A stretched child fills its parent.
+  const auto fill = kw::ScreenRectOf(w.world, w.Object("HUD/AttackButton/Fill"));
+  ASSERT_TRUE(fill);
+  EXPECT_FLOAT_EQ(fill->min.x, attack->min.x);
+  EXPECT_FLOAT_EQ(fill->max.y, attack->max.y);
+
+  w.ui.SetScreenSize({2400, 1080});  // the right edge moves out by 480
+  EXPECT_FLOAT_EQ(kw::ScreenRectOf(w.world, w.Object("HUD/AttackButton"))->max.x, 2400 - 80);
+
+  kw::SceneObject& pickUp = w.Object("HUD/PickUpButton");
+  pickUp.SetActive(false);
+  EXPECT_FALSE(kw::ScreenRectOf(w.world, pickUp)) << "hidden elements have no place";
+  kw::SceneObject& loose = w.world.CreateObject("Loose");
+  EXPECT_FALSE(kw::ScreenRectOf(w.world, loose)) << "outside every canvas";
+}
+
+TEST(CanvasLayoutTest, TransformScaleAndPositionMoveTheElement) {
+  kwtest::UiWorld w;
+  ASSERT_TRUE(w.world.Instantiate("Prefabs/TestHud"));
+  kw::SceneObject& attack = w.Object("HUD/AttackButton");
+  const kw::ScreenRect before = *kw::ScreenRectOf(w.world, attack);
+
+  // The transform's local position is the pivot's place from the canvas's centre.
+  EXPECT_FLOAT_EQ(attack.transform().localPosition().x, 960 - 80);
+  EXPECT_FLOAT_EQ(attack.transform().localPosition().y, -540 + 80);
+
+  attack.transform().SetLocalScale({1.5f, 1.5f, 1});  // about the pivot, its bottom-right corner
+  kw::ScreenRect scaled = *kw::ScreenRectOf(w.world, attack);
+  EXPECT_FLOAT_EQ(scaled.max.x, before.max.x);
+  EXPECT_FLOAT_EQ(scaled.max.y, before.max.y);
+  EXPECT_FLOAT_EQ(scaled.min.x, before.max.x - 300);
+  attack.transform().SetLocalScale({1, 1, 1});
+
+  // Moving the transform (as a tween does) moves the element, and the layout keeps it there.
+  attack.transform().SetLocalPosition(attack.transform().localPosition() + kw::Vec3(-100, 50, 0));
+  const kw::ScreenRect moved = *kw::ScreenRectOf(w.world, attack);
+  EXPECT_FLOAT_EQ(moved.min.x, before.min.x - 100);
+  EXPECT_FLOAT_EQ(moved.min.y, before.min.y - 50);
+  EXPECT_FLOAT_EQ(attack.GetComponent<kw::UiRect>()->anchoredPosition.x, -180);
+  w.ui.SetScreenSize({2400, 1080});
+  EXPECT_FLOAT_EQ(kw::ScreenRectOf(w.world, attack)->min.x, before.min.x - 100 + 480) << "still anchored to the right";
+}
+
+}  // namespace
