@@ -20,12 +20,17 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* Usage() {
-  return "usage: kindlewood [--headless] [--scene N] [--seed S] [--seconds T] [--frame-time DT]\n"
-         "                  [--screenshot FILE.png [--at T]] [--window WxH]\n"
+  return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
+         "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
+         "                  [--frame-time DT] [--window WxH]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene)\n"
          "  --seed S         seed of every random number (default 0)\n"
          "  --seconds T      stop after T seconds of game time\n"
+         "  --script FILE    run the timed commands of FILE (see the README)\n"
+         "  --dump-state F   write the state of the game to the JSON file F after the last frame\n"
+         "  --record FILE    write the seed and every input event with its frame to FILE\n"
+         "  --replay FILE    play a recording back (its seed, scene, frame time and input)\n"
          "  --frame-time DT  virtual frame time of headless and screenshot runs (default 1/60 s)\n"
          "  --screenshot F   write the frame at game time --at (default 0) to the PNG file F, then\n"
          "                   quit (unless --seconds says how long to run); needs the window\n"
@@ -99,6 +104,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         bad(*v, "a number of seconds");
         break;
       }
+    } else if (arg == "--script" || arg == "--dump-state" || arg == "--record" || arg == "--replay") {
+      const std::string* v = value("a file name");
+      if (!v) break;
+      if (v->empty()) {
+        bad(*v, "a file name");
+        break;
+      }
+      auto& slot = arg == "--script" ? o.script : arg == "--dump-state" ? o.dumpState : arg == "--record" ? o.record : o.replay;
+      slot = *v;
     } else if (arg == "--window") {
       const std::string* v = value("a size like 2400x1080");
       if (!v) break;

@@ -15,6 +15,10 @@ struct Options {
   float frameTime = 1.0f / 60.0f; // virtual frame time of headless and screenshot runs
   std::optional<std::string> screenshot;  // windowed: write the frame at game time `at` here
   double at = 0;
+  std::optional<std::string> script;     // timed commands to run
+  std::optional<std::string> dumpState;  // the state dump after the last frame
+  std::optional<std::string> record;     // the seed and every input event
+  std::optional<std::string> replay;     // a recording to play back
   int windowWidth = 1280;  // --window WxH, in screen points
   int windowHeight = 720;
   bool help = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/automation/Automation.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/DebugDraw.h"
@@ -34,7 +35,7 @@ std::unique_ptr<kw::Window> OpenGameWindow(const Options& options) {
   return window;
 }
 
-int RunWindowed(kw::World& world, kw::Window& window, const Options& options) {
+int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw::Automation& automation) {
   world.AddSystem<kw::DebugDraw>();
   auto& renderer = world.AddSystem<kw::RenderSystem>(world);
   if (!renderer.ok()) {
@@ -56,6 +57,7 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options) {
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
     }
+    dt = automation.NextFrameTime(dt);
     if (PastEnd(world, options, dt)) break;
     if (capture && !requested && world.time().time + dt * 1.5 >= options.at) {
       renderer.RequestScreenshot(*options.screenshot);

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 
 namespace kw {
+class Automation;
 class Window;
 class World;
 }  // namespace kw
@@ -16,6 +17,6 @@ std::unique_ptr<kw::Window> OpenGameWindow(const Options& options);
 
 // Runs the world in `window` until it quits, the window closes, --seconds of game time have
 // passed or, with --screenshot, the screenshot is written. Returns the exit code.
-int RunWindowed(kw::World& world, kw::Window& window, const Options& options);
+int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw::Automation& automation);
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/WindowedRun.h"
 #include "engine/core/Log.h"
 #include "engine/EngineComponents.h"
+#include "engine/automation/Automation.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Prefs.h"
 #include "engine/data/ComponentRegistry.h"
@@ -16,6 +18,11 @@
 #include "game/GameComponents.h"
 
 namespace {
+
+std::optional<std::filesystem::path> Path(const std::optional<std::string>& file) {
+  if (!file) return std::nullopt;
+  return std::filesystem::path(*file);
+}
 
 std::filesystem::path AssetsDir() {
   if (const char* env = std::getenv("KINDLEWOOD_ASSETS"); env && *env) return env;
@@ -29,10 +36,11 @@ std::filesystem::path GeneratedDir() {
 }
 
 // Runs frames until the game quits or, when asked, `seconds` of game time have passed.
-void RunHeadless(kw::World& world, const app::Options& options) {
+void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& automation, float frameTime) {
   while (!world.quitRequested()) {
-    if (options.seconds && world.time().time + options.frameTime * 0.5 > *options.seconds) break;
-    world.Frame(options.frameTime);
+    const float dt = automation.NextFrameTime(frameTime);
+    if (options.seconds && world.time().time + dt * 0.5 > *options.seconds) break;
+    world.Frame(dt);
   }
 }
 
@@ -53,6 +61,21 @@ int main(int argc, char** argv) {
   if (options.headless && options.screenshot)
     std::fprintf(stderr, "kindlewood: --screenshot needs the window; ignored in a headless run\n");
 
+  // Scripts and recordings are read and checked before anything runs.
+  auto planned = kw::PlanAutomation({.script = Path(options.script),
+                                     .record = Path(options.record),
+                                     .replay = Path(options.replay),
+                                     .seed = options.seed,
+                                     .scene = options.scene,
+                                     .frameTime = options.frameTime,
+                                     .headless = options.headless});
+  if (!planned.ok()) {
+    std::fprintf(stderr, "kindlewood: %s\n", planned.error.c_str());
+    return 2;
+  }
+  const int scene = planned.plan->scene;  // a replay brings its own scene, seed and frame time
+  const float frameTime = planned.plan->frameTime;
+
   // The window (and its GL context) outlives the world, whose renderer draws into it.
   std::unique_ptr<kw::Window> window;
   if (!options.headless) {
@@ -66,22 +89,30 @@ int main(int argc, char** argv) {
   kw::Prefs prefs(kw::Prefs::DefaultPath());
   kw::World world({.registry = &registry,
                    .resourceRoots = {AssetsDir(), GeneratedDir()},
-                   .seed = options.seed,
+                   .seed = planned.plan->seed,
                    .prefs = &prefs});
+  // Automation feeds the input, so it comes before every other system.
+  kw::Automation& automation = kw::Automation::Install(world, std::move(*planned.plan));
   kw::AddEngineSystems(world);
   if (options.headless) kw::AudioSystem::Of(world).SetMuted(true);
 
-  if (options.scene >= static_cast<int>(world.buildSceneCount())) {
-    std::fprintf(stderr, "kindlewood: there is no scene %d (the build list has %zu scenes)\n", options.scene,
+  if (scene >= static_cast<int>(world.buildSceneCount())) {
+    std::fprintf(stderr, "kindlewood: there is no scene %d (the build list has %zu scenes)\n", scene,
                  world.buildSceneCount());
     return 2;
   }
-  if (!world.LoadScene(options.scene)) {
-    std::fprintf(stderr, "kindlewood: scene %d could not be loaded (see the log above)\n", options.scene);
+  if (!world.LoadScene(scene)) {
+    std::fprintf(stderr, "kindlewood: scene %d could not be loaded (see the log above)\n", scene);
     return 1;
   }
 
-  const int code = window ? app::RunWindowed(world, *window, options) : (RunHeadless(world, options), 0);
+  app::Options run = options;
+  run.frameTime = frameTime;
+  int code = window ? app::RunWindowed(world, *window, run, automation)
+                    : (RunHeadless(world, run, automation, frameTime), 0);
+  automation.Finish();
+  if (options.dumpState && !automation.WriteDump(*options.dumpState)) code = 1;
+  if (automation.failed()) code = 1;
   prefs.Save();
   return code;
 }

@@ -1,0 +1,209 @@
+#include "engine/automation/Recording.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/automation/JsonNumbers.h"
+
+namespace kw {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Kind = InputEvent::Kind;
+
+constexpr int kFormatVersion = 1;
+
+const char* PhaseName(PointerPhase phase) {
+  switch (phase) {
+    case PointerPhase::Down:
+      return "down";
+    case PointerPhase::Move:
+      return "move";
+    case PointerPhase::Up:
+      return "up";
+    case PointerPhase::Stationary:
+      break;
+  }
+  return "stationary";
+}
+
+Json Pair(Vec2 v) { return Json::array({ShortestFloat(v.x), ShortestFloat(v.y)}); }
+
+Json ToJson(const InputEvent& e) {
+  Json line = {{"frame", e.frame}};
+  switch (e.kind) {
+    case Kind::Key:
+      line["key"] = std::string(KeyName(e.key));
+      line["down"] = e.down;
+      break;
+    case Kind::Pointer:
+      line["pointer"] = e.pointerId;
+      line["phase"] = PhaseName(e.phase);
+      line["at"] = Pair(e.value);
+      break;
+    case Kind::Joystick:
+      line["joystick"] = Pair(e.value);
+      break;
+    case Kind::Move:
+      line["move"] = e.target;
+      line["to"] = Pair(e.value);
+      break;
+    case Kind::FrameTime:
+      line["frameTime"] = ShortestFloat(e.frameTime);
+      break;
+  }
+  return line;
+}
+
+struct BadLine {
+  std::string message;
+};
+
+const Json& Member(const Json& line, const char* key) {
+  const auto it = line.find(key);
+  if (it == line.end()) throw BadLine{std::string("missing \"") + key + "\""};
+  return *it;
+}
+
+Vec2 ReadPair(const Json& line, const char* key) {
+  const Json& v = Member(line, key);
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    throw BadLine{std::string("\"") + key + "\" must be [x, y]"};
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+std::uint64_t ReadFrame(const Json& line) {
+  const Json& frame = Member(line, "frame");
+  if (!frame.is_number_unsigned()) throw BadLine{"\"frame\" must be a frame number"};
+  return frame.get<std::uint64_t>();
+}
+
+InputEvent FromJson(const Json& line) {
+  InputEvent e;
+  e.frame = ReadFrame(line);
+  if (line.contains("key")) {
+    e.kind = Kind::Key;
+    const Json& name = line["key"];
+    const auto key = name.is_string() ? KeyFromName(name.get<std::string>()) : std::nullopt;
+    if (!key) throw BadLine{"unknown key " + name.dump()};
+    e.key = *key;
+    const Json& down = Member(line, "down");
+    if (!down.is_boolean()) throw BadLine{"\"down\" must be true or false"};
+    e.down = down.get<bool>();
+  } else if (line.contains("pointer")) {
+    e.kind = Kind::Pointer;
+    if (!line["pointer"].is_number_integer()) throw BadLine{"\"pointer\" must be a pointer id"};
+    e.pointerId = line["pointer"].get<int>();
+    const Json& phase = Member(line, "phase");
+    if (phase == "down")
+      e.phase = PointerPhase::Down;
+    else if (phase == "move")
+      e.phase = PointerPhase::Move;
+    else if (phase == "up")
+      e.phase = PointerPhase::Up;
+    else
+      throw BadLine{"\"phase\" must be \"down\", \"move\" or \"up\""};
+    e.value = ReadPair(line, "at");
+  } else if (line.contains("joystick")) {
+    e.kind = Kind::Joystick;
+    e.value = ReadPair(line, "joystick");
+  } else if (line.contains("move")) {
+    e.kind = Kind::Move;
+    if (!line["move"].is_string()) throw BadLine{"\"move\" must be an object name or path"};
+    e.target = line["move"].get<std::string>();
+    e.value = ReadPair(line, "to");
+  } else if (line.contains("frameTime")) {
+    e.kind = Kind::FrameTime;
+    if (!line["frameTime"].is_number()) throw BadLine{"\"frameTime\" must be a number"};
+    e.frameTime = line["frameTime"].get<float>();
+  } else {
+    throw BadLine{"not an input event (expected key, pointer, joystick, move or frameTime)"};
+  }
+  return e;
+}
+
+void ReadHeader(const Json& line, Recording& recording) {
+  const auto version = line.find("recording");
+  if (version == line.end() || *version != kFormatVersion)
+    throw BadLine{"not a Kindlewood recording (the first line must be {\"recording\": 1, ...})"};
+  const Json& seed = Member(line, "seed");
+  if (!seed.is_number_unsigned()) throw BadLine{"\"seed\" must be a whole number"};
+  recording.seed = seed.get<std::uint64_t>();
+  const Json& scene = Member(line, "scene");
+  if (!scene.is_number_integer()) throw BadLine{"\"scene\" must be a scene index"};
+  recording.scene = scene.get<int>();
+  const Json& frameTime = Member(line, "frameTime");
+  if (!frameTime.is_number() || frameTime.get<double>() <= 0) throw BadLine{"\"frameTime\" must be above 0"};
+  recording.frameTime = frameTime.get<float>();
+}
+
+}  // namespace
+
+RecordingLoadResult LoadRecording(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {.recording = std::nullopt, .error = file.string() + ": the recording cannot be read"};
+  Recording recording;
+  std::string text;
+  int lineNumber = 0;
+  bool header = false;
+  std::uint64_t lastEventFrame = 0;
+  try {
+    while (std::getline(in, text)) {
+      ++lineNumber;
+      if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+      const Json line = Json::parse(text);
+      if (!line.is_object()) throw BadLine{"each line must be a JSON object"};
+      if (!header) {
+        ReadHeader(line, recording);
+        header = true;
+        continue;
+      }
+      if (recording.lastFrame) throw BadLine{"input after the end of the recording"};
+      if (line.contains("end")) {
+        recording.lastFrame = ReadFrame(line);
+        continue;
+      }
+      InputEvent event = FromJson(line);
+      if (event.frame < lastEventFrame) throw BadLine{"frames must not go back"};
+      lastEventFrame = event.frame;
+      recording.events.push_back(std::move(event));
+    }
+  } catch (const nlohmann::json::exception& e) {
+    return {.recording = std::nullopt,
+            .error = file.string() + ":" + std::to_string(lineNumber) + ": not JSON (" + e.what() + ")"};
+  } catch (const BadLine& e) {
+    return {.recording = std::nullopt,
+            .error = file.string() + ":" + std::to_string(lineNumber) + ": " + e.message};
+  }
+  if (!header) return {.recording = std::nullopt, .error = file.string() + ": the recording is empty"};
+  return {.recording = std::move(recording), .error = {}};
+}
+
+bool RecordingWriter::Open(const std::filesystem::path& file, std::uint64_t seed, int scene, float frameTime,
+                           std::string* error) {
+  out_.open(file, std::ios::binary | std::ios::trunc);
+  if (!out_) {
+    if (error) *error = file.string() + ": the recording cannot be written";
+    return false;
+  }
+  frameTime_ = frameTime;
+  const Json header = {{"recording", kFormatVersion},
+                       {"seed", seed},
+                       {"scene", scene},
+                       {"frameTime", ShortestFloat(frameTime)}};
+  out_ << header.dump() << '\n' << std::flush;
+  return true;
+}
+
+void RecordingWriter::Write(const InputEvent& event) {
+  if (!out_.is_open()) return;
+  out_ << ToJson(event).dump() << '\n' << std::flush;
+}
+
+void RecordingWriter::End(std::uint64_t lastFrame) {
+  if (!out_.is_open()) return;
+  out_ << Json{{"frame", lastFrame}, {"end", true}}.dump() << '\n';
+  out_.close();
+}
+
+}  // namespace kw

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/Key.h"
+#include "engine/input/Pointer.h"
+
+namespace kw {
+
+// One thing fed into a run, and the frame it took effect in.
+struct InputEvent {
+  enum class Kind {
+    Key,        // key, down
+    Pointer,    // pointerId, phase (Down, Move or Up), value = screen position in pixels
+    Joystick,   // value = the hold; (0, 0) lets go
+    Move,       // target = object name or path, value = world (x, y)
+    FrameTime,  // frameTime = the real time of this frame, when it differs from the run's
+  };
+
+  std::uint64_t frame = 0;
+  Kind kind = Kind::Key;
+  Key key = Key::A;
+  bool down = false;
+  int pointerId = 0;
+  PointerPhase phase = PointerPhase::Down;
+  Vec2 value{0};
+  std::string target;
+  float frameTime = 0;
+
+  bool operator==(const InputEvent&) const = default;
+};
+
+// What a replay needs: the run's seed, scene and frame time, its input in order, and the
+// last frame it ran (nothing when the recording was cut short).
+struct Recording {
+  std::uint64_t seed = 0;
+  int scene = 0;
+  float frameTime = 1.0f / 60.0f;
+  std::vector<InputEvent> events;
+  std::optional<std::uint64_t> lastFrame;
+};
+
+struct RecordingLoadResult {
+  std::optional<Recording> recording;
+  std::string error;  // "FILE:LINE: message"
+  bool ok() const { return recording.has_value(); }
+};
+
+// The file is JSON lines: a header {"recording": 1, "seed", "scene", "frameTime"}, then one
+// event per line, then {"frame": N, "end": true} once the run is over.
+RecordingLoadResult LoadRecording(const std::filesystem::path& file);
+
+// Writes a recording line by line, flushed as it goes, so a run that dies still leaves its
+// input up to that point.
+class RecordingWriter {
+ public:
+  // False (with `error` set) when the file cannot be written.
+  bool Open(const std::filesystem::path& file, std::uint64_t seed, int scene, float frameTime,
+            std::string* error);
+  bool isOpen() const { return out_.is_open(); }
+  float frameTime() const { return frameTime_; }
+  void Write(const InputEvent& event);
+  void End(std::uint64_t lastFrame);
+
+ private:
+  std::ofstream out_;
+  float frameTime_ = 0;
+};
+
+}  // namespace kw

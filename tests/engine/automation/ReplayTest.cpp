@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "AutomationTestSupport.h"
+
+namespace {
+
+using kwtest::RunHeadless;
+using kwtest::TempFile;
+using Json = nlohmann::ordered_json;
+
+// Random keys and fingers between frames, the way a window backend feeds them.
+std::function<void(kw::Automation&, kw::World&)> RandomInput(unsigned seed) {
+  auto random = std::make_shared<std::mt19937>(seed);
+  auto down = std::make_shared<std::vector<int>>();
+  return [random, down](kw::Automation& automation, kw::World&) {
+    std::uniform_int_distribution<int> roll(0, 99);
+    constexpr kw::Key kKeys[] = {kw::Key::W, kw::Key::A, kw::Key::S, kw::Key::D, kw::Key::Space};
+    if (roll(*random) < 15) automation.FeedKey(kKeys[roll(*random) % 5], roll(*random) < 50);
+    if (roll(*random) < 10) {
+      const int id = roll(*random) % 3;
+      const kw::Vec2 at(std::uniform_real_distribution<float>(0, 1280)(*random),
+                        std::uniform_real_distribution<float>(0, 720)(*random));
+      const auto held = std::find(down->begin(), down->end(), id);
+      if (held == down->end()) {
+        automation.FeedPointer(id, at, kw::PointerPhase::Down);
+        down->push_back(id);
+      } else if (roll(*random) < 50) {
+        automation.FeedPointer(id, at, kw::PointerPhase::Move);
+      } else {
+        automation.FeedPointer(id, at, kw::PointerPhase::Up);
+        down->erase(held);
+      }
+    }
+  };
+}
+
+TEST(ReplayTest, ReplayOfSixtySecondsOfRandomInputGivesTheSameDump) {
+  TempFile script("run.txt"), recording("rec.jsonl");
+  script.Write("at 10 move Bush (2) 1 1\nat 20 key down W\nat 20.5 key up W\n");
+  const auto recorded =
+      RunHeadless({.script = script.path(), .record = recording.path(), .seed = 1234}, 60, RandomInput(99));
+  ASSERT_TRUE(recorded.errors.empty());
+  EXPECT_EQ(recorded.frames, 3600u);
+
+  // Seed, scene and frame time come from the recording, not from these options.
+  const auto replayed = RunHeadless({.replay = recording.path(), .seed = 5, .frameTime = 0.1f}, 1e6);
+  ASSERT_TRUE(replayed.errors.empty());
+  EXPECT_EQ(replayed.frames, recorded.frames);
+  EXPECT_EQ(replayed.endDump, recorded.endDump);
+
+  // The input did something worth comparing.
+  const Json walker = Json::parse(recorded.endDump)["objects"][0]["components"]["Walker"];
+  EXPECT_GT(walker["presses"].get<int>(), 10);
+  EXPECT_GT(walker["jitter"].get<double>(), 0);
+  EXPECT_NE(walker["lastPointer"], Json::array({0, 0}));
+  EXPECT_NE(recorded.endDump, RunHeadless({.seed = 1234}, 60).endDump);
+}
+
+TEST(ReplayTest, UnevenFramesOfAWindowedRunAreReplayed) {
+  TempFile recording("rec.jsonl");
+  const auto uneven = [](std::uint64_t frame) { return frame % 3 == 0 ? 0.03f : 1.0f / 60; };
+  const auto recorded = RunHeadless({.record = recording.path(), .seed = 3}, 5, RandomInput(7), uneven);
+  const auto replayed = RunHeadless({.replay = recording.path()}, 1e6);
+  EXPECT_EQ(replayed.frames, recorded.frames);
+  EXPECT_EQ(replayed.endDump, recorded.endDump);
+}
+
+TEST(ReplayTest, RecordingHoldsTheSeedAndEachEventWithItsFrame) {
+  TempFile script("run.txt"), recording("rec.jsonl");
+  script.Write("at 0.5 key down D\nat 0.5 move Walker 1 1\nat 1 quit\n");
+  RunHeadless({.script = script.path(), .record = recording.path(), .seed = 42, .frameTime = 0.25f}, 10,
+              [](kw::Automation& automation, kw::World& world) {
+                if (world.time().frameCount == 0) automation.FeedKey(kw::Key::A, true);
+              });
+  EXPECT_EQ(recording.Read(),
+            "{\"recording\":1,\"seed\":42,\"scene\":0,\"frameTime\":0.25}\n"
+            "{\"frame\":1,\"key\":\"A\",\"down\":true}\n"
+            "{\"frame\":2,\"key\":\"D\",\"down\":true}\n"
+            "{\"frame\":2,\"move\":\"Walker\",\"to\":[1.0,1.0]}\n"
+            "{\"frame\":4,\"end\":true}\n");
+}
+
+struct BadRecording {
+  std::string text;
+  std::string error;
+};
+
+class BadRecordingTest : public ::testing::TestWithParam<BadRecording> {};
+
+TEST_P(BadRecordingTest, IsRefusedNamingTheLine) {
+  TempFile recording("rec.jsonl");
+  recording.Write(GetParam().text);
+  const auto loaded = kw::LoadRecording(recording.path());
+  EXPECT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error, recording.path().string() + GetParam().error);
+}
+
+const std::string kHeader = "{\"recording\":1,\"seed\":1,\"scene\":0,\"frameTime\":0.02}\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadRecordingTest,
+    ::testing::Values(
+        BadRecording{"", ": the recording is empty"},
+        BadRecording{"{\"seed\":1}\n",
+                     ":1: not a Kindlewood recording (the first line must be {\"recording\": 1, ...})"},
+        BadRecording{"{\"recording\":1,\"scene\":0,\"frameTime\":0.02}\n", ":1: missing \"seed\""},
+        BadRecording{"{\"recording\":1,\"seed\":1,\"scene\":0,\"frameTime\":0}\n",
+                     ":1: \"frameTime\" must be above 0"},
+        BadRecording{kHeader + "{\"frame\":3,\"key\":\"Nope\",\"down\":true}\n", ":2: unknown key \"Nope\""},
+        BadRecording{kHeader + "{\"frame\":3,\"pointer\":1,\"phase\":\"hover\",\"at\":[1,2]}\n",
+                     ":2: \"phase\" must be \"down\", \"move\" or \"up\""},
+        BadRecording{kHeader + "{\"frame\":3,\"joystick\":[1]}\n", ":2: \"joystick\" must be [x, y]"},
+        BadRecording{kHeader + "{\"frame\":3,\"jump\":true}\n",
+                     ":2: not an input event (expected key, pointer, joystick, move or frameTime)"},
+        BadRecording{
+            kHeader +
+                "{\"frame\":5,\"key\":\"A\",\"down\":true}\n{\"frame\":4,\"key\":\"A\",\"down\":false}\n",
+            ":3: frames must not go back"},
+        BadRecording{kHeader + "{\"frame\":5,\"end\":true}\n{\"frame\":6,\"key\":\"A\",\"down\":true}\n",
+                     ":3: input after the end of the recording"}));
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/automation/Script.h"
+
+namespace {
+
+using Kind = kw::ScriptCommand::Kind;
+
+TEST(ScriptTest, CommandsRunInOrderOfTimeWithTiesInFileOrder) {
+  const auto parsed = kw::ParseScript(
+      "# a run\n"
+      "at 2.0 key up D\n"
+      "\n"
+      "at 1.5 key down d   # key names ignore case\n"
+      "at 3 tap HUD/Pick Up Button\n"
+      "at 1.5 joystick -1 0.5\n"
+      "  at 4.5 move Bush (2) 3.5 -2\n"
+      "at 0 dump out/state one.json\n"
+      "at 3 quit\n",
+      "run.txt");
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  const auto& c = parsed.script->commands;
+  ASSERT_EQ(c.size(), 7u);
+  std::vector<int> lines;
+  for (const auto& command : c) lines.push_back(command.line);
+  EXPECT_EQ(lines, (std::vector<int>{8, 4, 6, 2, 5, 9, 7}));
+
+  EXPECT_EQ(c[0].kind, Kind::Dump);
+  EXPECT_EQ(c[0].file, "out/state one.json");
+  EXPECT_EQ(c[1].kind, Kind::Key);
+  EXPECT_EQ(c[1].key, kw::Key::D);
+  EXPECT_TRUE(c[1].down);
+  EXPECT_DOUBLE_EQ(c[1].time, 1.5);
+  EXPECT_EQ(c[2].kind, Kind::Joystick);
+  EXPECT_EQ(c[2].value, kw::Vec2(-1, 0.5f));
+  EXPECT_FALSE(c[3].down);
+  EXPECT_EQ(c[4].kind, Kind::Tap);
+  EXPECT_EQ(c[4].target, "HUD/Pick Up Button");
+  EXPECT_EQ(c[5].kind, Kind::Quit);
+  EXPECT_EQ(c[6].kind, Kind::Move);
+  EXPECT_EQ(c[6].target, "Bush (2)");
+  EXPECT_EQ(c[6].value, kw::Vec2(3.5f, -2));
+}
+
+struct BadLine {
+  const char* line;
+  const char* error;
+};
+
+class BadScriptLineTest : public ::testing::TestWithParam<BadLine> {};
+
+// The bad line is the third; the two before it are good, so the number names the line.
+TEST_P(BadScriptLineTest, IsAnsweredWithTheFileAndLine) {
+  const std::string text = std::string("at 1 key down A\n# fine\n") + GetParam().line + "\nat 9 quit\n";
+  const auto parsed = kw::ParseScript(text, "bad.txt");
+  EXPECT_FALSE(parsed.ok());
+  EXPECT_EQ(parsed.error, std::string("bad.txt:3: ") + GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadScriptLineTest,
+    ::testing::Values(
+        BadLine{"jump 1", "expected 'at TIME COMMAND', found 'jump'"},
+        BadLine{"at", "missing the time in seconds after 'at'"},
+        BadLine{"at soon quit", "'soon' is not a number (the time in seconds after 'at')"},
+        BadLine{"at 1.5s quit", "'1.5s' is not a number (the time in seconds after 'at')"},
+        BadLine{"at nan quit", "'nan' is not a number (the time in seconds after 'at')"},
+        BadLine{"at -1 quit", "the time must not be negative, found -1"},
+        BadLine{"at 1", "missing the command after the time"},
+        BadLine{"at 1 jump",
+                "unknown command 'jump' (expected key, tap, press, release, joystick, move, dump, "
+                "screenshot or quit)"},
+        BadLine{"at 1 Key down A",
+                "unknown command 'Key' (expected key, tap, press, release, joystick, move, dump, "
+                "screenshot or quit)"},
+        BadLine{"at 1 key", "key: missing 'down' or 'up'"},
+        BadLine{"at 1 key sideways A", "key: expected 'down' or 'up', found 'sideways'"},
+        BadLine{"at 1 key down", "key: missing the key name"},
+        BadLine{"at 1 key down Shiftt", "unknown key 'Shiftt'"},
+        BadLine{"at 1 key down A B", "unexpected 'B' after the key command"},
+        BadLine{"at 1 tap", "tap: missing the element (an object name or path)"},
+        BadLine{"at 1 press   # nothing", "press: missing the element (an object name or path)"},
+        BadLine{"at 1 release", "release: missing the element (an object name or path)"},
+        BadLine{"at 1 joystick 1", "missing the joystick's y"},
+        BadLine{"at 1 joystick left 0", "'left' is not a number (the joystick's x)"},
+        BadLine{"at 1 joystick 2 0", "joystick: x must be between -1 and 1, found 2"},
+        BadLine{"at 1 joystick 0 0 0", "unexpected '0' after the joystick command"},
+        BadLine{"at 1 move", "move: missing the object and its position (move OBJECT X Y)"},
+        BadLine{"at 1 move 3 4", "move: missing the object (a name or path) before X Y"},
+        BadLine{"at 1 move Player 3",
+                "move: expected 'move OBJECT X Y' (an object name or path and a world position)"},
+        BadLine{"at 1 move Player x 4", "'x' is not a number (move: x)"},
+        BadLine{"at 1 move Player 3 up", "'up' is not a number (move: y)"},
+        BadLine{"at 1 dump", "dump: missing the file name"},
+        BadLine{"at 1 screenshot", "screenshot: missing the file name"},
+        BadLine{"at 1 quit now", "unexpected 'now' after the quit command"}));
+
+TEST(ScriptTest, AFileThatCannotBeReadIsNamed) {
+  const auto parsed = kw::ParseScriptFile("/no/such/folder/run.txt");
+  EXPECT_FALSE(parsed.ok());
+  EXPECT_EQ(parsed.error, "/no/such/folder/run.txt: the script cannot be read");
+}
+
+}  // namespace
