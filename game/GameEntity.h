@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/tween/TweenHandle.h"
+#include "game/Utilities/BlackBoard.h"
+
+namespace kw {
+class Body;
+class NavAgent;
+class SpriteRenderer;
+}  // namespace kw
+class FsmManager;
+
+// Everything in the world that can be hit: hit points, the hit sequence with knock-back, a
+// blinking invincibility period, death with a dissolve, and depth kept in step with height.
+// On creation it equips its object with a state machine, a navigation agent and a
+// blackboard holding "navMeshAgent", "MoveToDestination" (void(kw::Vec2, float)) and
+// "StopMove" (void()).
+//
+// A derived kind that has its own Awake, OnEnable or LateUpdate calls the entity's first.
+class GameEntity : public kw::Behaviour {
+ public:
+  template <class T>
+  static void Reflect(kw::TypeBuilder<T>& t) {
+    t.Field("resistance", &GameEntity::resistance)
+        .Field("maxHp", &GameEntity::maxHp)
+        .Field("radius", &GameEntity::radius)
+        .Field("zOffset", &GameEntity::zOffset)
+        .Field("invisibleTime", &GameEntity::invisibleTime);
+  }
+
+  GameEntity();
+
+  // The one way to damage an entity. `direction` pushes unchanged (zero: no push).
+  void Hurt(GameEntity* attacker, kw::Vec2 direction, float damage);
+  // Dissolves the sprite, then deactivates the object. Start it on any object that should
+  // own it: StartRoutine(entity.DestroySelf()).
+  kw::Routine DestroySelf();
+
+  // Once, when the hit points reach zero or less.
+  virtual void OnDie() {}
+  // At the start of every hit that is not ignored; true absorbs the hit.
+  virtual bool OnHurt(GameEntity* attacker, kw::Vec2 direction, float damage);
+
+  bool isInvisible() const { return _isInvisible; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void LateUpdate() override;
+
+  kw::Handle<kw::NavAgent> navMeshAgent;
+  kw::Handle<kw::Body> rigidbody;
+  kw::Handle<kw::SpriteRenderer> spriteRenderer;
+  kw::Handle<FsmManager> fsmManager;
+  BlackBoard blackBoard;
+  float resistance = 1;
+  float maxHp = 0;
+  float mHp = 0;
+  float radius = 0.5f;
+  float zOffset = 0;
+  float invisibleTime = 1;
+  // From death until the entity is enabled again. Written only by the entity.
+  bool isDying = false;
+
+ private:
+  kw::Routine InvincibleRoutine();
+  void MoveToDestination(kw::Vec2 destination, float speed);
+  void StopMove();
+  void StopBlink();
+
+  int _dissolveValueId;
+  bool _isInvisible = false;
+  kw::SequenceHandle _sequence;
+};

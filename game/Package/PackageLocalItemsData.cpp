@@ -1,0 +1,132 @@
+#include "game/Package/PackageLocalItemsData.h"
+
+#include <algorithm>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/scene/World.h"
+#include "game/ObserverManager.h"
+#include "game/Package/PackageBurningItem.h"
+#include "game/Package/PackageLocalItemsJson.h"
+#include "game/Package/PackageTableItemsData.h"
+
+std::unique_ptr<PackageLocalItemsData> PackageLocalItemsData::_instance;
+
+PackageLocalItemsData& PackageLocalItemsData::instance() {
+  if (!_instance) _instance.reset(new PackageLocalItemsData());
+  return *_instance;
+}
+
+void PackageLocalItemsData::Bind(kw::World& world) { world_ = &world; }
+
+void PackageLocalItemsData::ResetForTests() {
+  burningTime = kMaxBurningTime;
+  packageLocalItemList.reset();
+  world_ = nullptr;
+}
+
+void PackageLocalItemsData::FirePackageChanged() {
+  ObserverManager::instance().EnterTrigger("PackageLocalItemChanged");
+}
+
+PackageLocalItemsData::ItemList& PackageLocalItemsData::LoadedList() {
+  if (!packageLocalItemList) LoadPackageLocalData();
+  return *packageLocalItemList;
+}
+
+std::string PackageLocalItemsData::NewUid() {
+  if (world_) return world_->random().Guid();
+  static kw::Random unbound(std::random_device{}());
+  return unbound.Guid();
+}
+
+void PackageLocalItemsData::AddLocalItem(int id, int num) {
+  if (!world_) {
+    kw::Log::Error("PackageLocalItemsData: AddLocalItem(" + std::to_string(id) +
+                   ") without a bound world, so without an item table");
+    return;
+  }
+  const PackageTableItem* record = PackageTableItemsData::FindTableItem(world_->resources(), id);
+  if (!record) return;
+
+  ItemList& list = LoadedList();
+  auto held = std::find_if(list.begin(), list.end(), [id](const auto& e) { return e->id == id; });
+  if (held != list.end() && record->isCumulative) {
+    (*held)->num += num;
+  } else {
+    auto entry = std::make_shared<PackageLocalItem>();
+    entry->uid = NewUid();
+    entry->id = id;
+    entry->num = num;
+    if (record->type == ItemType::Burning)
+      entry->remain = static_cast<const PackageBurningItem*>(record)->burningTime;
+    list.push_back(std::move(entry));
+  }
+  FirePackageChanged();
+}
+
+void PackageLocalItemsData::RemoveLocalItem(const std::string& uid, int num) {
+  const std::shared_ptr<PackageLocalItem> named = FindLocalItem(uid);
+  if (!named) return;
+  RemoveLocalItem(named->id, num);
+}
+
+void PackageLocalItemsData::RemoveLocalItem(int id, int num) {
+  ItemList& list = LoadedList();
+  auto first = std::find_if(list.begin(), list.end(), [id](const auto& e) { return e->id == id; });
+  if (first != list.end()) {
+    (*first)->num -= num;
+    if ((*first)->num <= 0) list.erase(first);
+  }
+  FirePackageChanged();
+}
+
+std::shared_ptr<PackageLocalItem> PackageLocalItemsData::FindLocalItem(int id) const {
+  if (!packageLocalItemList) return nullptr;
+  for (const auto& entry : *packageLocalItemList)
+    if (entry->id == id) return entry;
+  return nullptr;
+}
+
+std::shared_ptr<PackageLocalItem> PackageLocalItemsData::FindLocalItem(const std::string& uid) const {
+  if (!packageLocalItemList) return nullptr;
+  for (const auto& entry : *packageLocalItemList)
+    if (entry->uid == uid) return entry;
+  return nullptr;
+}
+
+void PackageLocalItemsData::AddBurningItem(const std::string& uid) {
+  const std::shared_ptr<PackageLocalItem> entry = FindLocalItem(uid);
+  if (!entry) return;
+  burningTime = std::min(kMaxBurningTime, burningTime + entry->remain);
+}
+
+void PackageLocalItemsData::LoadPackageLocalData() {
+  if (packageLocalItemList) return;
+  kw::Prefs* prefs = world_ ? world_->prefs() : nullptr;
+  packageLocalItemList.emplace();
+  if (prefs && prefs->HasKey(kPackageKey)) {
+    const std::string text = prefs->GetString(kPackageKey);
+    std::string problem;
+    if (auto package = PackageLocalItemsJson::ReadPackage(text, problem)) {
+      packageLocalItemList = std::move(*package);
+    } else {
+      // Kept aside so that the next save does not overwrite the player's things for good.
+      prefs->SetString(kCorruptPackageKey, text);
+      prefs->DeleteKey(kPackageKey);
+      kw::Log::Warning(
+          std::string("PackageLocalItemsData: the stored \"") + kPackageKey + "\" is unreadable (" + problem +
+          "); starting with an empty package, the text is kept under \"" + kCorruptPackageKey + "\"");
+    }
+  }
+  FirePackageChanged();
+}
+
+void PackageLocalItemsData::SavePackageLocalData() {
+  kw::Prefs* prefs = world_ ? world_->prefs() : nullptr;
+  if (prefs) prefs->SetString(kBurningTimeKey, PackageLocalItemsJson::WriteBurningTime(burningTime));
+  if (!packageLocalItemList) packageLocalItemList.emplace();
+  if (prefs) prefs->SetString(kPackageKey, PackageLocalItemsJson::WritePackage(*packageLocalItemList));
+}

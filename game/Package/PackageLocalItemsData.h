@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/Package/PackageLocalItem.h"
+
+namespace kw {
+class World;
+}
+
+// The one process-wide record of what the player carries (the package) and how long the
+// flame still burns. Every change of the package fires "PackageLocalItemChanged".
+//
+// The store reads the item table, makes uids and reaches the preference store through the
+// world it is bound to: the game scene binds it on its first frame (Bind(world())), tests
+// bind their own world. The binding must be renewed when that world goes away.
+class PackageLocalItemsData {
+ public:
+  static constexpr const char* kPackageKey = "PlayerPackageLocalItems";
+  static constexpr const char* kBurningTimeKey = "PlayerBurningTime";
+  // Where an unreadable stored package is kept aside.
+  static constexpr const char* kCorruptPackageKey = "PlayerPackageLocalItems.corrupt";
+  static constexpr float kMaxBurningTime = 300;
+
+  using ItemList = std::vector<std::shared_ptr<PackageLocalItem>>;
+
+  static PackageLocalItemsData& instance();
+
+  void Bind(kw::World& world);
+  // Back to a store just made (burning time 300, no package) and unbound.
+  void ResetForTests();
+
+  // Seconds the flame still burns. Other parts read and write it directly.
+  float burningTime = kMaxBurningTime;
+  // The package in the order entries were added; absent until the first load or save.
+  std::optional<ItemList> packageLocalItemList;
+
+  // Adds `num` items of record `id`: a stacking record raises its one entry, any other gets
+  // a new entry. An id the item table lacks changes nothing and fires nothing.
+  void AddLocalItem(int id, int num);
+  // Takes `num` items out of the first entry with the id of the entry named by `uid` (for a
+  // non-stacking record that may be an earlier entry of the same kind). An unknown uid
+  // changes nothing and fires nothing.
+  void RemoveLocalItem(const std::string& uid, int num);
+  // Takes `num` items out of the first entry with this id; fires also when there is none.
+  void RemoveLocalItem(int id, int num);
+  std::shared_ptr<PackageLocalItem> FindLocalItem(int id) const;
+  std::shared_ptr<PackageLocalItem> FindLocalItem(const std::string& uid) const;
+  // burningTime += the entry's remain, at most 300. The entry itself is left as it is.
+  void AddBurningItem(const std::string& uid);
+
+  // Reads the package from the preference store, once per process (later calls do nothing).
+  // A stored value that is not a package leaves an empty package, a warning, and the text
+  // kept aside under kCorruptPackageKey.
+  void LoadPackageLocalData();
+  // Writes the burning time and the package to the preference store (in memory; the app
+  // saves the store's file).
+  void SavePackageLocalData();
+
+  // Entries in the package (0 while there is none).
+  std::size_t count() const { return packageLocalItemList ? packageLocalItemList->size() : 0; }
+
+ private:
+  PackageLocalItemsData() = default;
+
+  // The package list, loaded first when it does not exist yet.
+  ItemList& LoadedList();
+  std::string NewUid();
+  static void FirePackageChanged();
+
+  static std::unique_ptr<PackageLocalItemsData> _instance;
+  kw::World* world_ = nullptr;
+};

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/World.h"
+#include "game/ObserverManager.h"
+#include "game/Package/PackageLocalItemsData.h"
+
+namespace {
+
+struct EventCounter {
+  int count = 0;
+  void Hear() { ++count; }
+};
+
+// The store and the event bus are process-wide: every test starts them afresh, bound to its
+// own world (item table fixture, an in-memory preference store that is never saved).
+class PackageStoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ObserverManager::instance().Clear();
+    store.ResetForTests();
+    store.Bind(world);
+    ObserverManager::instance().AddEventListener("PackageLocalItemChanged", &changes, &EventCounter::Hear);
+  }
+  void TearDown() override {
+    ObserverManager::instance().Clear();
+    store.ResetForTests();
+  }
+
+  // Loads an empty package and forgets the load's event.
+  void StartEmpty() {
+    store.LoadPackageLocalData();
+    changes.count = 0;
+  }
+  std::vector<int> Ids() const {
+    std::vector<int> ids;
+    for (const auto& e : *store.packageLocalItemList) ids.push_back(e->id);
+    return ids;
+  }
+
+  kw::ComponentRegistry registry;
+  kw::Prefs prefs{std::filesystem::path(testing::TempDir()) / "kindlewood-package-test-never-written.json"};
+  kw::World world{{.registry = &registry,
+                   .resourceRoots = {KW_FIXTURES_DIR "/game/ItemTable"},
+                   .seed = 7,
+                   .prefs = &prefs}};
+  PackageLocalItemsData& store = PackageLocalItemsData::instance();
+  EventCounter changes;
+};
+
+TEST_F(PackageStoreTest, MadeWithFullBurningTimeAndNoPackage) {
+  EXPECT_FLOAT_EQ(store.burningTime, 300);
+  EXPECT_FALSE(store.packageLocalItemList.has_value());
+  EXPECT_EQ(&PackageLocalItemsData::instance(), &store);
+}
+
+TEST_F(PackageStoreTest, StackingAddRaisesTheOneEntry) {
+  StartEmpty();
+  store.AddLocalItem(3, 1);
+  const std::string uid = store.packageLocalItemList->front()->uid;
+  store.AddLocalItem(3, 2);
+
+  ASSERT_EQ(store.count(), 1u);
+  const auto& entry = store.packageLocalItemList->front();
+  EXPECT_EQ(entry->uid, uid);
+  EXPECT_EQ(entry->num, 3);
+  EXPECT_FLOAT_EQ(entry->remain, 20);
+  EXPECT_EQ(changes.count, 2);
+}
+
+TEST_F(PackageStoreTest, NonStackingAddMakesAnEntryEachTime) {
+  StartEmpty();
+  store.AddLocalItem(5, 1);
+  store.AddLocalItem(5, 1);
+  store.AddLocalItem(1, 1);  // weapon
+  store.AddLocalItem(2, 1);  // prop
+
+  ASSERT_EQ(Ids(), (std::vector<int>{5, 5, 1, 2}));
+  const auto& list = *store.packageLocalItemList;
+  const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+  EXPECT_TRUE(std::regex_match(list[0]->uid, guid)) << list[0]->uid;
+  EXPECT_NE(list[0]->uid, list[1]->uid);
+  EXPECT_FLOAT_EQ(list[0]->remain, 120);
+  EXPECT_FLOAT_EQ(list[2]->remain, 0);
+  EXPECT_FLOAT_EQ(list[3]->remain, 0);
+  EXPECT_EQ(changes.count, 4);
+}
+
+TEST_F(PackageStoreTest, RemovingByUidOfANonStackingKindTakesTheEarliestOfThatKind) {
+  StartEmpty();
+  store.AddLocalItem(5, 1);  // A1
+  store.AddLocalItem(3, 1);  // B
+  store.AddLocalItem(5, 1);  // A2
+  const std::string a2 = (*store.packageLocalItemList)[2]->uid;
+
+  store.RemoveLocalItem(a2, 1);
+
+  ASSERT_EQ(Ids(), (std::vector<int>{3, 5}));
+  EXPECT_EQ((*store.packageLocalItemList)[1]->uid, a2);
+}
+
+TEST_F(PackageStoreTest, RemovingLeavesTheEntryUntilItsCountIsUsedUp) {
+  StartEmpty();
+  store.AddLocalItem(3, 3);
+  const std::string uid = store.packageLocalItemList->front()->uid;
+  store.RemoveLocalItem(uid, 1);
+  ASSERT_EQ(store.count(), 1u);
+  EXPECT_EQ(store.FindLocalItem(uid)->num, 2);
+
+  store.RemoveLocalItem(3, 2);
+  EXPECT_EQ(store.count(), 0u);
+  EXPECT_EQ(store.FindLocalItem(uid), nullptr);
+  EXPECT_EQ(store.FindLocalItem(3), nullptr);
+}
+
+struct EventCase {
+  const char* name;
+  std::function<void(PackageLocalItemsData&)> act;
+  int events;
+  std::size_t entriesAfter;
+};
+
+TEST_F(PackageStoreTest, FiresOnEveryChangeAndOnARemoveOfAnIdNotHeld) {
+  const std::vector<EventCase> cases = {
+      {"add an id the table lacks", [](auto& s) { s.AddLocalItem(4, 1); }, 0, 1},
+      {"remove an unknown uid", [](auto& s) { s.RemoveLocalItem(std::string("no-such-uid"), 1); }, 0, 1},
+      {"refuel", [](auto& s) { s.AddBurningItem(s.packageLocalItemList->front()->uid); }, 0, 1},
+      {"remove an id not held", [](auto& s) { s.RemoveLocalItem(5, 1); }, 1, 1},
+      {"add", [](auto& s) { s.AddLocalItem(5, 1); }, 1, 2},
+      {"remove by uid", [](auto& s) { s.RemoveLocalItem(s.packageLocalItemList->back()->uid, 1); }, 1, 0},
+  };
+  for (const EventCase& c : cases) {
+    store.ResetForTests();
+    store.Bind(world);
+    StartEmpty();
+    store.AddLocalItem(3, 1);
+    changes.count = 0;
+    c.act(store);
+    EXPECT_EQ(changes.count, c.events) << c.name;
+    EXPECT_EQ(store.count(), c.entriesAfter) << c.name;
+  }
+}
+
+TEST_F(PackageStoreTest, RefuelIsCappedAt300AndLeavesTheEntry) {
+  StartEmpty();
+  store.AddLocalItem(3, 1);
+  store.packageLocalItemList->front()->remain = 30;
+  const std::string uid = store.packageLocalItemList->front()->uid;
+  for (auto [before, after] : std::vector<std::pair<float, float>>{{290, 300}, {-5, 25}, {100, 130}}) {
+    store.burningTime = before;
+    store.AddBurningItem(uid);
+    EXPECT_FLOAT_EQ(store.burningTime, after) << before;
+  }
+  store.AddBurningItem("no-such-uid");
+  EXPECT_FLOAT_EQ(store.burningTime, 130);
+  EXPECT_EQ(store.FindLocalItem(uid)->num, 1);
+}
+
+TEST_F(PackageStoreTest, LoadsOncePerProcess) {
+  store.LoadPackageLocalData();
+  ASSERT_TRUE(store.packageLocalItemList.has_value());
+  EXPECT_EQ(store.count(), 0u);
+  EXPECT_EQ(changes.count, 1);
+
+  prefs.SetString("PlayerPackageLocalItems", R"([{"uid":"x","id":3,"num":1,"remain":20.0}])");
+  store.LoadPackageLocalData();
+  EXPECT_EQ(store.count(), 0u);
+  EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(PackageStoreTest, SavesInTheStoredFormAndReadsItBack) {
+  store.SavePackageLocalData();
+  EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems"), "[]");
+  EXPECT_EQ(prefs.GetString("PlayerBurningTime"), "300.0");
+  EXPECT_EQ(changes.count, 0);
+
+  store.AddLocalItem(3, 2);
+  store.AddLocalItem(5, 1);
+  store.burningTime = 12.5f;
+  store.SavePackageLocalData();
+  const auto& list = *store.packageLocalItemList;
+  EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems"),
+            R"([{"uid":")" + list[0]->uid + R"(","id":3,"num":2,"remain":20.0},{"uid":")" + list[1]->uid +
+                R"(","id":5,"num":1,"remain":120.0}])");
+  EXPECT_EQ(prefs.GetString("PlayerBurningTime"), "12.5");
+
+  // A new process: the package comes back, the burning time starts full again.
+  const std::string saved = prefs.GetString("PlayerPackageLocalItems");
+  store.ResetForTests();
+  store.Bind(world);
+  store.LoadPackageLocalData();
+  ASSERT_EQ(store.count(), 2u);
+  EXPECT_FLOAT_EQ(store.burningTime, 300);
+  store.SavePackageLocalData();
+  EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems"), saved);
+}
+
+TEST_F(PackageStoreTest, AMissingUidReadsAndWritesAsNull) {
+  const std::string text =
+      R"([{"uid":null,"id":3,"num":2,"remain":12.3},{"uid":"a","id":5,"num":1,"remain":7}])";
+  prefs.SetString("PlayerPackageLocalItems", text);
+  store.LoadPackageLocalData();
+  ASSERT_EQ(store.count(), 2u);
+  EXPECT_EQ(store.packageLocalItemList->front()->uid, "");
+  EXPECT_FLOAT_EQ(store.packageLocalItemList->front()->remain, 12.3f);
+  store.SavePackageLocalData();
+  EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems"),
+            R"([{"uid":null,"id":3,"num":2,"remain":12.3},{"uid":"a","id":5,"num":1,"remain":7.0}])");
+}
+
+TEST_F(PackageStoreTest, AnUnreadableStoredPackageIsKeptAsideAndAnEmptyOneUsed) {
+  const std::vector<std::string> bad = {
+      "",
+      "[{\"uid\":\"a\"",
+      "null",
+      "{}",
+      "42",
+      R"("[]")",
+      "[3]",
+      R"([{"uid":5,"id":3,"num":1,"remain":20.0}])",
+      R"([{"uid":"a","id":"3","num":1,"remain":20.0}])",
+      R"([{"uid":"a","id":3,"num":1.5,"remain":20.0}])",
+      R"([{"uid":"a","id":3,"num":1,"remain":"20"}])",
+      R"([{"uid":"a","id":3,"num":1}])",
+      R"([{"uid":"a","id":30000000000,"num":1,"remain":20.0}])",
+      R"([{"uid":"a","id":3,"num":1,"remain":20.0},null])",
+  };
+  for (const std::string& text : bad) {
+    store.ResetForTests();
+    store.Bind(world);
+    prefs.DeleteKey("PlayerPackageLocalItems.corrupt");
+    prefs.SetString("PlayerPackageLocalItems", text);
+    changes.count = 0;
+    kw::LogCapture log;
+
+    store.LoadPackageLocalData();
+
+    ASSERT_TRUE(store.packageLocalItemList.has_value()) << text;
+    EXPECT_EQ(store.count(), 0u) << text;
+    EXPECT_EQ(changes.count, 1) << text;
+    EXPECT_EQ(log.Count(kw::LogLevel::Warning), 1u) << text;
+    EXPECT_EQ(log.records().size(), 1u) << text;
+    EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems.corrupt", "<none>"), text);
+    EXPECT_FALSE(prefs.HasKey("PlayerPackageLocalItems")) << text;
+
+    store.AddLocalItem(3, 1);  // usable
+    EXPECT_EQ(store.count(), 1u) << text;
+  }
+}
+
+TEST(PackageLocalItemTest, ToStringNamesIdCountAndRemain) {
+  EXPECT_EQ((PackageLocalItem{"u", 3, 2, 20}).ToString(), "id:3,num:2,remain:20\n");
+  EXPECT_EQ((PackageLocalItem{"u", 5, 1, 12.5f}).ToString(), "id:5,num:1,remain:12.5\n");
+}
+
+}  // namespace
