@@ -1,5 +1,7 @@
 #include "engine/tween/RichTextReveal.h"
 
+#include "engine/text/RichTextTag.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -7,34 +9,12 @@
 namespace kw {
 namespace {
 
-struct Tag {
-  std::size_t length = 0;  // 0: no tag starts here
-  bool closing = false;
-  std::string_view name;
-};
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-Tag ReadTag(std::string_view text, std::size_t at) {
-  std::size_t i = at + 1;
-  const bool closing = i < text.size() && text[i] == '/';
-  if (closing) ++i;
-  const std::size_t nameStart = i;
-  while (i < text.size() && IsLetter(text[i])) ++i;
-  if (i == nameStart || i == text.size()) return {};
-  const std::string_view name = text.substr(nameStart, i - nameStart);
-  if (!closing && (text[i] == '=' || text[i] == ' ')) {
-    while (i < text.size() && text[i] != '>' && text[i] != '<' && text[i] != '\n') ++i;
-    if (i == text.size()) return {};
-  }
-  if (text[i] != '>') return {};
-  return {i + 1 - at, closing, name};
-}
-
 bool StandsAlone(std::string_view name) {
   constexpr std::array<std::string_view, 4> kStandalone = {"br", "quad", "sprite", "space"};
   return std::find(kStandalone.begin(), kStandalone.end(), name) != kStandalone.end();
 }
+
+// Tags are read by the same grammar the text layout uses, so a cut never splits one.
 
 // Bytes of the UTF-8 character starting at `at`: its lead byte and the continuation bytes
 // after it (a stray continuation byte counts as a character of its own).
@@ -51,7 +31,7 @@ void Walk(std::string_view text, OnTag onTag, OnChar onChar) {
   std::size_t i = 0;
   while (i < text.size()) {
     if (text[i] == '<') {
-      if (const Tag tag = ReadTag(text, i); tag.length > 0) {
+      if (const RichTextTag tag = ReadRichTextTag(text, i); tag.length > 0) {
         onTag(tag, text.substr(i, tag.length));
         i += tag.length;
         continue;
@@ -68,7 +48,7 @@ void Walk(std::string_view text, OnTag onTag, OnChar onChar) {
 std::size_t CountVisibleChars(std::string_view text) {
   std::size_t count = 0;
   Walk(
-      text, [](const Tag&, std::string_view) {},
+      text, [](const RichTextTag&, std::string_view) {},
       [&](std::string_view) {
         ++count;
         return true;
@@ -83,7 +63,7 @@ std::string RevealRichText(std::string_view text, std::size_t visibleChars) {
   std::size_t shown = 0;
   Walk(
       text,
-      [&](const Tag& tag, std::string_view raw) {
+      [&](const RichTextTag& tag, std::string_view raw) {
         if (shown == visibleChars) return;  // past the cut: open tags get closed below
         out += raw;
         if (!tag.closing) {
