@@ -14,8 +14,6 @@ bool StandsAlone(std::string_view name) {
   return std::find(kStandalone.begin(), kStandalone.end(), name) != kStandalone.end();
 }
 
-// Tags are read by the same grammar the text layout uses, so a cut never splits one.
-
 // Bytes of the UTF-8 character starting at `at`: its lead byte and the continuation bytes
 // after it (a stray continuation byte counts as a character of its own).
 std::size_t CharLength(std::string_view text, std::size_t at) {
@@ -25,7 +23,8 @@ std::size_t CharLength(std::string_view text, std::size_t at) {
 }
 
 // Walks `text`, calling onTag for each tag and onChar for each visible character, until
-// onChar returns false.
+// onChar returns false. Tags are read with the text layout's own grammar, so what the reveal
+// counts as a character is what the layout draws.
 template <class OnTag, class OnChar>
 void Walk(std::string_view text, OnTag onTag, OnChar onChar) {
   std::size_t i = 0;
