@@ -16,6 +16,7 @@
 #include "engine/platform/Window.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
+#include "game/GameStateDump.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
                    .seed = planned.plan->seed,
                    .prefs = &prefs});
   // Automation feeds the input, so it comes before every other system.
-  kw::Automation& automation = kw::Automation::Install(world, std::move(*planned.plan));
+  kw::Automation& automation = kw::Automation::Install(world, std::move(*planned.plan), GameStateDumpHooks());
   kw::AddEngineSystems(world);
   if (options.headless) kw::AudioSystem::Of(world).SetMuted(true);
 

@@ -1,16 +1,32 @@
 #include "game/GameComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "game/Camera/CameraController.h"
+#include "game/Camera/TargetSign.h"
 #include "game/DroppedItem/DroppedItemController.h"
 #include "game/DroppedItem/DroppedItemManager.h"
+#include "game/Enemy/BadNormalEnemy.h"
+#include "game/Enemy/EnemyManager.h"
 #include "game/Player/FlameLight.h"
+#include "game/Player/ItemInHand.h"
+#include "game/Player/PackageManager.h"
 #include "game/Player/PlayerController.h"
 #include "game/Player/PlayerHealthController.h"
 #include "game/Prop/PropManager.h"
+#include "game/UI/ActiveButton/UseItemButtonController.h"
+#include "game/UI/Audio/VolumeController.h"
 #include "game/UI/LifeLine/LifeLineController.h"
+#include "game/UI/Package/DiscardItemController.h"
+#include "game/UI/Package/PackageUICellController.h"
+#include "game/UI/Package/PackageUIController.h"
+#include "game/UI/UIManager.h"
 #include "game/Utilities/FsmManager.h"
 #include "game/Utilities/GameObjectPool.h"
 #include "game/Utilities/GameObjectPoolObject.h"
+#include "game/Weapon/LivingWoodSpearWeapon.h"
+#include "game/Weapon/NiceStickWeapon.h"
+#include "game/Weapon/StoneWeapon.h"
+#include "game/Weapon/WeaponManager.h"
 
 void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<FsmManager>("FsmManager");
@@ -23,4 +39,20 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<FlameLight>("FlameLight");
   registry.Add<PropManager>("PropManager");
   registry.Add<LifeLineController>("LifeLineController");
+  registry.Add<PackageManager>("PackageManager");
+  registry.Add<ItemInHand>("ItemInHand");
+  registry.Add<UIManager>("UIManager");
+  registry.Add<PackageUIController>("PackageUIController");
+  registry.Add<PackageUICellController>("PackageUICellController");
+  registry.Add<DiscardItemController>("DiscardItemController");
+  registry.Add<UseItemButtonController>("UseItemButtonController");
+  registry.Add<VolumeController>("VolumeController");
+  registry.Add<StoneWeapon>("StoneWeapon");
+  registry.Add<NiceStickWeapon>("NiceStickWeapon");
+  registry.Add<LivingWoodSpearWeapon>("LivingWoodSpearWeapon");
+  registry.Add<WeaponManager>("WeaponManager");
+  registry.Add<BadNormalEnemy>("BadNormalEnemy");
+  registry.Add<EnemyManager>("EnemyManager");
+  registry.Add<CameraController>("CameraController");
+  registry.Add<TargetSign>("TargetSign");
 }

@@ -1,0 +1,105 @@
+#include "game/UI/UIManager.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/Button.h"
+#include "game/UI/LifeLine/LifeLineController.h"
+#include "game/UI/Package/PackageUIController.h"
+
+namespace {
+
+constexpr float kFoldSeconds = 0.2f;
+const kw::Vec3 kFolded(1, 0, 1);
+const kw::Vec3 kUnfolded(1, 1, 1);
+
+kw::SceneObject* ChildNamed(const kw::Transform& parent, std::string_view name) {
+  for (std::size_t i = 0; i < parent.childCount(); ++i)
+    if (kw::Transform* child = parent.GetChild(i); child->gameObject().name() == name) return &child->gameObject();
+  return nullptr;
+}
+
+// The buttons of the settings menu and what their clicks do, by path below the HUD root;
+// the exit panel's own buttons by path below the panel.
+struct MenuButton {
+  const char* path;
+  void (UIManager::*operation)();
+};
+constexpr MenuButton kMenuButtons[] = {
+    {"SettingButton", &UIManager::ShowSettingCanvas},
+    {"SettingCanvas/Panel/CloseButton", &UIManager::CloseSettingCanvas},
+    {"SettingCanvas/Panel/ExitButton", &UIManager::ShowExitMenu},
+};
+constexpr MenuButton kExitPanelButtons[] = {
+    {"ConfirmButton", &UIManager::ExitGame},
+    {"CancelButton", &UIManager::CloseExitMenu},
+};
+
+}  // namespace
+
+void UIManager::Awake() {
+  if (!RegisterInstance(this)) return;
+  FindElements();
+  BindMenuButtons();
+}
+
+void UIManager::FindElements() {
+  const kw::Transform& hud = transform();
+  _pickUpButtonTransform = ChildNamed(hud, "PickUpButton");
+  if (kw::SceneObject* interactive = ChildNamed(hud, "InteractiveButton"))
+    for (int i = 0; i < kInteractiveButtonCount && static_cast<std::size_t>(i) < interactive->transform().childCount(); ++i)
+      _interactiveButtonTransform[i] = &interactive->transform().GetChild(i)->gameObject();
+  if (kw::SceneObject* line = ChildNamed(hud, "LifeLine")) _lifeLineController = line->GetComponent<LifeLineController>();
+  if (kw::SceneObject* package = ChildNamed(hud, "Package"))
+    _packageUIController = package->GetComponent<PackageUIController>();
+  _settingCanvas = ChildNamed(hud, "SettingCanvas");
+  if (_settingCanvas)
+    if (kw::SceneObject* exitMenu = ChildNamed(_settingCanvas->transform(), "ExitMenu");
+        exitMenu && exitMenu->transform().childCount() > 0)
+      _exitPanel = &exitMenu->transform().GetChild(0)->gameObject();
+  _attackButton = ChildNamed(hud, "AttackButton");
+  _useItemButton = ChildNamed(hud, "UseItemButton");
+  _changeTargetButton = ChildNamed(hud, "ChangeTargetButton");
+}
+
+void UIManager::BindMenuButtons() {
+  auto bind = [this](const kw::Transform& below, const MenuButton& entry) {
+    kw::Transform* at = below.Find(entry.path);
+    kw::Button* button = at ? at->gameObject().GetComponent<kw::Button>() : nullptr;
+    if (button) button->onClick.AddListener(*this, [this, op = entry.operation] { (this->*op)(); });
+  };
+  for (const MenuButton& entry : kMenuButtons) bind(transform(), entry);
+  if (_exitPanel)
+    for (const MenuButton& entry : kExitPanelButtons) bind(_exitPanel->transform(), entry);
+}
+
+void UIManager::ShowSettingCanvas() {
+  if (_settingCanvas) _settingCanvas->SetActive(true);
+}
+
+void UIManager::CloseSettingCanvas() {
+  CloseExitMenu();
+  if (_settingCanvas) _settingCanvas->SetActive(false);
+}
+
+void UIManager::ShowExitMenu() {
+  kw::SceneObject* panel = _exitPanel.get();
+  if (!panel) return;
+  // A fold still running would switch the panel off again when it ends.
+  world().tweens().KillTweensOf(*panel);
+  panel->transform().SetLocalScale(kFolded);
+  panel->SetActive(true);
+  kw::DoScale(world().tweens(), panel->transform(), kUnfolded, kFoldSeconds);
+}
+
+void UIManager::CloseExitMenu() {
+  kw::SceneObject* panel = _exitPanel.get();
+  if (!panel) return;
+  world().tweens().KillTweensOf(*panel);
+  kw::Handle<kw::SceneObject> folded = panel;
+  kw::DoScale(world().tweens(), panel->transform(), kFolded, kFoldSeconds).OnComplete([folded] {
+    if (folded) folded->SetActive(false);
+  });
+}
+
+void UIManager::ExitGame() { world().Quit(); }
