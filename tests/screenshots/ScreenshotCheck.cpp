@@ -6,6 +6,8 @@
 //     every generated sprite laid out in a grid (work folder/ArtGallery.png); each cell shows something
 //   kw_screenshot_check --hud <kindlewood> <generated resource root> <work folder>
 //     a test HUD at 20:9 (work folder/Hud.png): joystick, buttons, a cell and a Chinese label
+//   kw_screenshot_check --game <kindlewood> <assets folder> <work folder>
+//     the game scene at 20:9 (work folder/Game.png): the player lit by its flame, the HUD
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -220,11 +222,39 @@ int Hud(const fs::path& game, const fs::path& generated, const fs::path& work) {
   return failures == 0 ? 0 : 1;
 }
 
+// The game scene on a 20:9 screen two seconds in: the flame lights the ground around the
+// player in the middle, the night is dark towards the edges, the HUD sits in its corners.
+int Game(const fs::path& game, const fs::path& assets, const fs::path& work) {
+  constexpr int kGameWidth = 2400, kGameHeight = 1080;
+  const fs::path shot = work / "Game.png";
+  std::error_code error;
+  fs::remove_all(work, error);
+  fs::create_directories(work);
+  const std::string command = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" + work.string() +
+                              "' '" + game.string() + "' --scene 1 --window 2400x1080 --screenshot '" +
+                              shot.string() + "' --at 2";
+  std::printf("running: %s\n", command.c_str());
+  Check(std::system(command.c_str()) == 0, "the game exits 0 after writing the screenshot");
+  Image image;
+  Check(Load(shot, image) && image.width == kGameWidth && image.height == kGameHeight,
+        "the game scene " + shot.string() + " is 2400x1080");
+  if (image.width != kGameWidth || image.height != kGameHeight) return 1;
+  Check(ShareBrighter(image, 1160, 400, 1240, 560, 150) > 0.05f, "the player's flame burns in the middle");
+  const float nearLight = ShareBrighter(image, 900, 500, 1500, 800, 40);
+  const float farCorner = ShareBrighter(image, 1900, 250, 2150, 450, 40);
+  Check(nearLight > 2 * farCorner + 0.05f, "the ground is lit around the player (" + std::to_string(nearLight) +
+                                             ") and dark far from it (" + std::to_string(farCorner) + ")");
+  Check(ShareBrighter(image, 60, 1080 - 360, 360, 1080 - 60, 90) > 0.05f, "the joystick is in the bottom-left corner");
+  Check(ShareBrighter(image, 2400 - 200, 20, 2400 - 20, 180, 90) > 0.05f, "the settings button is top right");
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--gallery") return Gallery(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--hud") return Hud(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--game") return Game(argv[2], argv[3], argv[4]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s <kindlewood> <scene assets folder> <work folder>\n", argv[0]);
     return 2;
