@@ -6,7 +6,8 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
-ARGS       ?=
+# Until the start menu is built, play starts in the game scene.
+ARGS       ?= --scene 1
 
 .PHONY: play test deps build build-asan bench format clean
 
