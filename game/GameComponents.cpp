@@ -10,9 +10,11 @@
 #include "game/Player/FlameLight.h"
 #include "game/Player/ItemInHand.h"
 #include "game/Player/PackageManager.h"
+#include "game/Player/PlayFightController.h"
 #include "game/Player/PlayerController.h"
 #include "game/Player/PlayerHealthController.h"
 #include "game/Prop/PropManager.h"
+#include "game/UI/ActiveButton/AttackButtonController.h"
 #include "game/UI/ActiveButton/UseItemButtonController.h"
 #include "game/UI/Audio/VolumeController.h"
 #include "game/UI/LifeLine/LifeLineController.h"
@@ -55,4 +57,7 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<EnemyManager>("EnemyManager");
   registry.Add<CameraController>("CameraController");
   registry.Add<TargetSign>("TargetSign");
+  registry.Add<PlayFightController>("PlayFightController");
+  registry.Add<PlayFightRange>("PlayFightRange");
+  registry.Add<AttackButtonController>("AttackButtonController");
 }
