@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/automation/Automation.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/render/DebugDraw.h"
@@ -19,7 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool PastEnd(const kw::World& world, const Options& options, float dt) {
+bool PastEnd(const kw::World& world, const Options& options, double dt) {
   return options.seconds && world.time().time + dt * 0.5 > *options.seconds;
 }
 
@@ -57,14 +58,14 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
     }
-    dt = automation.NextFrameTime(dt);
-    if (PastEnd(world, options, dt)) break;
-    if (capture && !requested && world.time().time + dt * 1.5 >= options.at) {
+    const double frame = kw::DecimalSeconds(automation.NextFrameTime(dt));
+    if (PastEnd(world, options, frame)) break;
+    if (capture && !requested && world.time().time + frame * 1.5 >= options.at) {
       renderer.RequestScreenshot(*options.screenshot);
       requested = true;
     }
     const Clock::time_point frameStart = Clock::now();
-    world.Frame(dt);
+    world.Frame(frame);
     window.SwapBuffers();
     if (requested && !options.seconds) break;
     if (!capture && world.time().targetFrameRate > 0) {

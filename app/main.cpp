@@ -12,6 +12,7 @@
 #include "engine/automation/Automation.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/World.h"
@@ -39,7 +40,7 @@ std::filesystem::path GeneratedDir() {
 // Runs frames until the game quits or, when asked, `seconds` of game time have passed.
 void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& automation, float frameTime) {
   while (!world.quitRequested()) {
-    const float dt = automation.NextFrameTime(frameTime);
+    const double dt = kw::DecimalSeconds(automation.NextFrameTime(frameTime));
     if (options.seconds && world.time().time + dt * 0.5 > *options.seconds) break;
     world.Frame(dt);
   }

@@ -14,7 +14,7 @@ namespace kw {
 
 namespace {
 
-// Absorbs the rounding of a float clock summed over many frames (60 frames of 1/60 s).
+// Absorbs the rounding of frame times that binary cannot hold exactly (1/60 s).
 constexpr double kTimeTolerance = 1e-4;
 
 using Kind = ScriptCommand::Kind;

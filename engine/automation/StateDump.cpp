@@ -1,5 +1,6 @@
 #include "engine/automation/StateDump.h"
 
+#include <cmath>
 #include <fstream>
 #include <map>
 
@@ -66,7 +67,8 @@ Json ObjectEntry(const SceneObject& object, const StateDumpHooks& hooks) {
 
 Json DumpState(World& world, const StateDumpHooks& hooks) {
   Json dump = Json::object();
-  dump["time"] = TidyNumber(world.time().time);
+  // Game time to the microsecond: the sum of many frames carries the last digits of each.
+  dump["time"] = std::round(world.time().time * 1e6) / 1e6;
   dump["frame"] = world.time().frameCount;
   dump["scene"] = world.activeScene() ? world.activeScene()->buildIndex() : -1;
   dump["burningTime"] = 0;

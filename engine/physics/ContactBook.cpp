@@ -29,23 +29,38 @@ Vec2 ToVec2(const b2Vec2& v) { return {v.x, v.y}; }
 bool Live(const Collider& c) { return c.isActiveAndEnabled() && c.inSimulation(); }
 
 // Every active behaviour of the collider's object and, when different, of its body's object.
-template <class F>
-void TellSide(Collider& self, const char* step, F&& call) {
+std::vector<Behaviour*> SideOf(Collider& self) {
+  std::vector<Behaviour*> out;
   SceneObject* objects[2] = {&self.gameObject(), &self.bodyObject()};
   const int count = objects[0] == objects[1] ? 1 : 2;
-  for (int k = 0; k < count; ++k) {
-    SceneObject& o = *objects[k];
-    // Components are only ever removed at the end of the frame, so indices stay valid.
-    for (std::size_t i = 0; i < o.components().size(); ++i) {
-      auto* b = dynamic_cast<Behaviour*>(o.components()[i].get());
-      if (!b || !b->isActiveAndEnabled()) continue;
-      try {
-        call(*b);
-      } catch (const std::exception& e) {
-        Log::Error(std::string(step) + " of " + o.transform().PathFromRoot() + " failed: " + e.what());
-      }
-    }
+  for (int k = 0; k < count; ++k)
+    for (const auto& component : objects[k]->components())
+      if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && b->isActiveAndEnabled()) out.push_back(b);
+  return out;
+}
+
+template <class F>
+void Tell(Behaviour& b, const char* step, F&& call) {
+  try {
+    call(b);
+  } catch (const std::exception& e) {
+    Log::Error(std::string(step) + " of " + b.transform().PathFromRoot() + " failed: " + e.what());
   }
+}
+
+// Handlers may switch any behaviour off while a side is told: each is asked again just before.
+template <class F>
+void TellSide(Collider& self, const char* step, F&& call) {
+  const std::vector<Behaviour*> side = SideOf(self);
+  const std::vector<Handle<Behaviour>> handles(side.begin(), side.end());
+  for (const Handle<Behaviour>& h : handles)
+    if (h && h->isActiveAndEnabled()) Tell(*h, step, call);
+}
+
+template <class F>
+void TellListeners(const ContactBook::Listeners& listeners, const char* step, F&& call) {
+  for (const Handle<Behaviour>& h : listeners)
+    if (h && h->isActiveAndEnabled()) Tell(*h, step, call);
 }
 
 }  // namespace
@@ -94,7 +109,7 @@ void ContactBook::RemovePair(std::uint64_t key) {
   const std::size_t at = it->second;
   index_.erase(it);
   if (at + 1 != pairs_.size()) {
-    pairs_[at] = pairs_.back();
+    pairs_[at] = std::move(pairs_.back());
     index_[KeyOf(*pairs_[at].a, *pairs_[at].b)] = at;
   }
   pairs_.pop_back();
@@ -107,9 +122,11 @@ void ContactBook::Deliver() {
   stays_.clear();
   exits_.clear();
   collisions_.clear();
-  const auto note = [](Kind kind, Collider* a, Collider* b, std::uint64_t key, const Event* e = nullptr,
-                       std::uint8_t heard = 0) {
-    return Note{kind, a, b, key, e, heard};
+  const auto note = [](Kind kind, Collider* a, Collider* b, std::uint64_t key, const Event* e = nullptr) {
+    return Note{kind, a, b, key, e, {}, {}};
+  };
+  const auto exit = [](Pair& p, std::uint64_t key) {
+    return Note{Kind::Exit, p.a, p.b, key, nullptr, std::move(p.heardA), std::move(p.heardB)};
   };
 
   for (const Event& e : stepEvents_) {
@@ -127,7 +144,7 @@ void ContactBook::Deliver() {
     } else if (it != index_.end()) {
       Pair& p = pairs_[it->second];
       if (--p.touching > 0 || p.holdSteps > 0) continue;
-      if (p.heard) exits_.push_back(note(Kind::Exit, p.a, p.b, key, nullptr, p.heard));
+      if (p.entered) exits_.push_back(exit(p, key));
       RemovePair(key);
     }
   }
@@ -137,12 +154,12 @@ void ContactBook::Deliver() {
     Pair& p = pairs_[i];
     const std::uint64_t key = KeyOf(*p.a, *p.b);
     if (p.touching <= 0 && p.holdSteps > 0 && --p.holdSteps == 0) {
-      if (p.heard) exits_.push_back(note(Kind::Exit, p.a, p.b, key, nullptr, p.heard));
+      if (p.entered) exits_.push_back(exit(p, key));
       RemovePair(key);
       continue;  // the last pair moved into slot i
     }
     if (p.a->isTrigger() || p.b->isTrigger())
-      (p.heard ? stays_ : notes_).push_back(note(p.heard ? Kind::Stay : Kind::Enter, p.a, p.b, key));
+      (p.entered ? stays_ : notes_).push_back(note(p.entered ? Kind::Stay : Kind::Enter, p.a, p.b, key));
     ++i;
   }
   // Enters, stays, exits, then collisions.
@@ -150,11 +167,11 @@ void ContactBook::Deliver() {
   notes_.insert(notes_.end(), exits_.begin(), exits_.end());
   notes_.insert(notes_.end(), collisions_.begin(), collisions_.end());
 
-  for (const Note& n : notes_) Dispatch(n);
+  for (Note& n : notes_) Dispatch(n);
   stepEvents_.clear();
 }
 
-void ContactBook::Dispatch(const Note& n) {
+void ContactBook::Dispatch(Note& n) {
   Collider& a = *n.a;
   Collider& b = *n.b;
   // Handlers may switch off, deactivate or destroy either side at any time.
@@ -165,34 +182,42 @@ void ContactBook::Dispatch(const Note& n) {
   };
   switch (n.kind) {
     case Kind::Enter:
-    case Kind::Stay: {
-      const bool enter = n.kind == Kind::Enter;
-      const char* step = enter ? "OnTriggerEnter" : "OnTriggerStay";
-      for (std::uint8_t side : {kSideA, kSideB}) {
-        if (!bothLive()) return;
-        if (enter) {
+      if (Pair* p = pair()) p->entered = true;
+      // Each side is told as long as it is still there: a side that destroyed itself on the
+      // enter stays in the step's physics, so the other hears the enter and, later, the exit.
+      for (const bool sideA : {true, false}) {
+        Collider& self = sideA ? a : b;
+        Collider& other = sideA ? b : a;
+        if (!Live(self)) continue;
+        const std::vector<Behaviour*> side = SideOf(self);
+        const std::vector<Handle<Behaviour>> handles(side.begin(), side.end());
+        for (const Handle<Behaviour>& h : handles) {
           Pair* p = pair();
-          if (!p) return;
-          p->heard |= side;  // before telling: a handler may end the pair at once
+          if (!p) return;  // a handler ended the pair: the exits have gone out
+          if (!h || !h->isActiveAndEnabled()) continue;
+          (sideA ? p->heardA : p->heardB).push_back(h);  // before telling: it may end the pair
+          Tell(*h, "OnTriggerEnter", [&](Behaviour& r) { r.OnTriggerEnter(other); });
         }
-        Collider& self = side == kSideA ? a : b;
-        Collider& other = side == kSideA ? b : a;
-        TellSide(self, step, [&](Behaviour& h) { enter ? h.OnTriggerEnter(other) : h.OnTriggerStay(other); });
       }
       break;
-    }
+    case Kind::Stay:
+      for (const bool sideA : {true, false}) {
+        if (!bothLive()) return;
+        TellSide(sideA ? a : b, "OnTriggerStay", [&](Behaviour& r) { r.OnTriggerStay(sideA ? b : a); });
+      }
+      break;
     case Kind::Exit:
-      if (n.heard & kSideA) TellSide(a, "OnTriggerExit", [&](Behaviour& h) { h.OnTriggerExit(b); });
-      if (n.heard & kSideB) TellSide(b, "OnTriggerExit", [&](Behaviour& h) { h.OnTriggerExit(a); });
+      TellListeners(n.heardA, "OnTriggerExit", [&](Behaviour& r) { r.OnTriggerExit(b); });
+      TellListeners(n.heardB, "OnTriggerExit", [&](Behaviour& r) { r.OnTriggerExit(a); });
       break;
     case Kind::CollisionEnter: {
       if (!bothLive()) return;
       const Event& e = *n.contact;
       const Collision forA{a, b, e.point, e.normal, e.relativeVelocity};
-      TellSide(a, "OnCollisionEnter", [&](Behaviour& h) { h.OnCollisionEnter(forA); });
+      TellSide(a, "OnCollisionEnter", [&](Behaviour& r) { r.OnCollisionEnter(forA); });
       if (!bothLive()) return;
       const Collision forB{b, a, e.point, -e.normal, -e.relativeVelocity};
-      TellSide(b, "OnCollisionEnter", [&](Behaviour& h) { h.OnCollisionEnter(forB); });
+      TellSide(b, "OnCollisionEnter", [&](Behaviour& r) { r.OnCollisionEnter(forB); });
       break;
     }
   }
@@ -207,14 +232,18 @@ std::vector<ContactBook::Exit> ContactBook::Forget(const Collider& collider) {
       ++i;
       continue;
     }
-    if (p.heard) owed.push_back({p.a, p.b, p.heard});
-    RemovePair(KeyOf(*p.a, *p.b));
+    Pair& ending = pairs_[i];
+    if (ending.entered) owed.push_back({ending.a, ending.b, std::move(ending.heardA), std::move(ending.heardB)});
+    RemovePair(KeyOf(*ending.a, *ending.b));
   }
   return owed;
 }
 
 void ContactBook::DeliverExits(const std::vector<Exit>& exits) {
-  for (const Exit& e : exits) Dispatch(Note{Kind::Exit, e.a, e.b, 0, nullptr, e.heard});
+  for (const Exit& e : exits) {
+    Note note{Kind::Exit, e.a, e.b, 0, nullptr, e.heardA, e.heardB};
+    Dispatch(note);
+  }
 }
 
 void ContactBook::Hold(const std::vector<Collider*>& colliders) {

@@ -6,10 +6,12 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 namespace kw {
 
+class Behaviour;
 class Collider;
 class ProjectSettings;
 
@@ -28,11 +30,14 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
 
   // Enter, stay, exit and collision enter for the step just taken.
   void Deliver();
+  // The behaviours of one side that heard a pair's trigger enter: they, and only they, hear
+  // its exit.
+  using Listeners = std::vector<Handle<Behaviour>>;
   // The collider is leaving the simulation: its pairs end now. Returns the exits owed.
   struct Exit {
     Collider* a;
     Collider* b;
-    std::uint8_t heard;  // the sides that heard the enter
+    Listeners heardA, heardB;
   };
   std::vector<Exit> Forget(const Collider& collider);
   // Tells both sides of each pair that they no longer touch.
@@ -57,7 +62,8 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
     Collider* b;
     int touching = 0;   // Box2D contacts between their fixtures
     int holdSteps = 0;  // > 0: kept without contacts (see Hold)
-    std::uint8_t heard = 0;  // sides told of the trigger enter: kSideA, kSideB
+    bool entered = false;  // the trigger enter has been told
+    Listeners heardA, heardB;
   };
   enum class Kind { Enter, Stay, Exit, CollisionEnter };
   struct Note {
@@ -66,14 +72,13 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
     Collider* b;
     std::uint64_t key;
     const Event* contact;  // collision enter only
-    std::uint8_t heard;    // exits: the sides to tell
+    Listeners heardA, heardB;  // exits: who to tell
   };
-  static constexpr std::uint8_t kSideA = 1, kSideB = 2;
 
   static std::uint64_t KeyOf(const Collider& a, const Collider& b);
   void Record(b2Contact* contact, bool begin);
   void RemovePair(std::uint64_t key);
-  void Dispatch(const Note& note);
+  void Dispatch(Note& note);
 
   const ProjectSettings* settings_;
   bool muted_ = false;

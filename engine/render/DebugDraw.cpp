@@ -9,7 +9,7 @@ void DebugDraw::DrawLine(World& world, Vec3 from, Vec3 to, Color color, float se
 }
 
 void DebugDraw::BeginFrame(World& world) {
-  const float now = world.time().time;
+  const double now = world.time().time;
   kept_.clear();
   for (const Line& l : lines_)
     if (l.until >= now) kept_.push_back(l);

@@ -16,7 +16,7 @@ class DebugDraw : public System {
   struct Line {
     Vec3 from, to;
     Color color;
-    float until;  // game time after which it goes
+    double until;  // game time after which it goes
   };
 
   static void DrawLine(World& world, Vec3 from, Vec3 to, Color color = Color(1), float seconds = 0);

@@ -1,6 +1,7 @@
 #include "engine/routine/RoutineRunner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -59,7 +60,13 @@ bool RoutineRunner::Resume(Entry& e) {
 
 void RoutineRunner::Schedule(Entry& e) {
   const auto& promise = e.handle.promise();
-  e.resumeAt = now_ + (promise.wait == Routine::promise_type::Wait::Seconds ? promise.seconds : 0);
+  if (promise.wait == Routine::promise_type::Wait::Seconds) {
+    // A float of n seconds is off by up to one part in 2^24: the deadline gives that back.
+    const double seconds = promise.seconds;
+    e.resumeAt = now_ + seconds - (1e-6 + std::abs(seconds) * 1.2e-7);
+  } else {
+    e.resumeAt = now_;
+  }
   e.resumeAfterFrame = frame_;
 }
 
@@ -112,7 +119,7 @@ std::size_t RoutineRunner::count() const {
   return std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->stopped; });
 }
 
-void RoutineRunner::Tick(float gameTime, std::uint64_t frame) {
+void RoutineRunner::Tick(double gameTime, std::uint64_t frame) {
   SetClock(gameTime, frame);
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {

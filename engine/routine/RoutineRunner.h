@@ -30,13 +30,14 @@ class RoutineRunner {
   bool IsRunning(RoutineId id) const;
 
   // Game time and frame that new waits are measured from.
-  void SetClock(float gameTime, std::uint64_t frame) {
+  void SetClock(double gameTime, std::uint64_t frame) {
     now_ = gameTime;
     frame_ = frame;
   }
-  // Resumes every routine whose wait is over: seconds waits once game time has reached
-  // their deadline, frame waits on any later frame.
-  void Tick(float gameTime, std::uint64_t frame);
+  // Resumes every routine whose wait is over: seconds waits once the frame's game time has
+  // reached their deadline (read to the precision of the float the wait was given in),
+  // frame waits on any later frame.
+  void Tick(double gameTime, std::uint64_t frame);
   std::size_t count() const;
 
  private:
@@ -48,7 +49,7 @@ class RoutineRunner {
     Handle<Behaviour> starter;
     const Behaviour* starterKey;
     std::string name;
-    float resumeAt = 0;
+    double resumeAt = 0;
     std::uint64_t resumeAfterFrame = 0;
     bool stopped = false;
   };
@@ -61,7 +62,7 @@ class RoutineRunner {
   std::vector<std::unique_ptr<Entry>> entries_;
   RoutineId nextId_ = 1;
   Entry* running_ = nullptr;
-  float now_ = 0;
+  double now_ = 0;
   std::uint64_t frame_ = 0;
   bool dirty_ = false;
 };

@@ -14,15 +14,8 @@ namespace {
 
 constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
 
-// A behaviour's step must not take the frame down with it.
-template <class F>
-void Guarded(const Component& c, const char* step, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(step) + " of " + c.gameObject().transform().PathFromRoot() + " failed: " + e.what());
-  }
-}
+// Objects a teardown goes over again when its own steps keep making new ones.
+constexpr int kTeardownRounds = 16;
 
 void VisitTree(SceneObject& o, const std::function<void(SceneObject&)>& visit) {
   visit(o);
@@ -45,6 +38,18 @@ ProjectSettings LoadSettings(Resources& resources) {
 
 }  // namespace
 
+// A lifecycle step must not take the frame down with it. While one runs, scene loads wait.
+template <class F>
+void World::RunStep(Component& c, const char* step, F&& f) {
+  ++stepDepth_;
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error(std::string(step) + " of " + c.gameObject().transform().PathFromRoot() + " failed: " + e.what());
+  }
+  --stepDepth_;
+}
+
 World::World(WorldConfig config)
     : registry_(config.registry),
       prefs_(config.prefs),
@@ -54,25 +59,22 @@ World::World(WorldConfig config)
       persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
 
 World::~World() {
-  // Take everything down in order while the world is still whole.
-  if (active_) UnloadScene(*active_);
-  UnloadScene(*persistent_);
-  FlushDestroys();
+  // Take everything down in order while the world is still whole, then the systems, which
+  // no object needs any more.
+  // Objects made while the kept scene goes land in the active one: a second pass takes them.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (active_) TearDown(*active_);
+    TearDown(*persistent_);
+  }
+  systems_.clear();
 }
 
 // ---------------------------------------------------------------- objects
 
 SceneObject& World::CreateObject(std::string name, Transform* parent) {
-  auto object = std::make_unique<SceneObject>(*this, std::move(name));
-  SceneObject& ref = *object;
-  if (parent) {
-    parent->AddChild(std::move(object));
-  } else {
-    if (!active_) active_ = std::make_unique<Scene>("Untitled", -1);
-    AttachRoot(std::move(object), *active_);
-  }
-  BringToLife(ref);
-  return ref;
+  SceneObject& object = Attach(std::make_unique<SceneObject>(*this, std::move(name)), parent);
+  BringToLife(object);
+  return object;
 }
 
 SceneObject* World::Instantiate(const Template& tmpl, Transform* parent) {
@@ -83,20 +85,25 @@ SceneObject* World::Instantiate(const Template& tmpl, Transform* parent) {
     Log::Error(e.what());
     return nullptr;
   }
-  SceneObject& ref = *root;
-  if (parent) {
-    parent->AddChild(std::move(root));
-  } else {
-    if (!active_) active_ = std::make_unique<Scene>("Untitled", -1);
-    AttachRoot(std::move(root), *active_);
-  }
-  BringToLife(ref);
-  return &ref;
+  SceneObject& object = Attach(std::move(root), parent);
+  BringToLife(object);
+  return &object;
 }
 
 SceneObject* World::Instantiate(std::string_view templatePath, Transform* parent) {
   auto tmpl = resources_.LoadTemplate(templatePath);
   return tmpl ? Instantiate(*tmpl, parent) : nullptr;
+}
+
+SceneObject& World::Attach(std::unique_ptr<SceneObject> object, Transform* parent) {
+  SceneObject& ref = *object;
+  if (parent) {
+    parent->AddChild(std::move(object));
+  } else {
+    if (!active_) active_ = std::make_unique<Scene>("Untitled", -1);
+    AttachRoot(std::move(object), *active_);
+  }
+  return ref;
 }
 
 void World::AttachRoot(std::unique_ptr<SceneObject> object, Scene& scene) {
@@ -135,17 +142,18 @@ void World::DontDestroyOnLoad(SceneObject& object) {
 
 // ---------------------------------------------------------------- lifecycle
 
+// Every object of the tree learns it is alive and whether it is active.
+void World::MarkAlive(SceneObject& o, bool parentActive) {
+  o.live_ = true;
+  o.activeInHierarchy_ = parentActive && o.activeSelf_;
+  for (auto& child : o.transform_.children_) MarkAlive(*child, o.activeInHierarchy_);
+}
+
 void World::BringToLife(SceneObject& root) {
   // First every object learns it is alive and whether it is active, then each component
   // gets its creation step and, when active, its enabling step, in hierarchy order.
   const SceneObject* parent = root.parentObject();
-  const bool parentActive = parent ? parent->activeInHierarchy_ : true;
-  std::function<void(SceneObject&, bool)> mark = [&](SceneObject& o, bool above) {
-    o.live_ = true;
-    o.activeInHierarchy_ = above && o.activeSelf_;
-    for (auto& child : o.transform_.children_) mark(*child, o.activeInHierarchy_);
-  };
-  mark(root, parentActive);
+  MarkAlive(root, parent ? parent->activeInHierarchy_ : true);
 
   std::vector<Handle<SceneObject>> order;
   VisitTree(root, [&](SceneObject& o) { order.emplace_back(o); });
@@ -165,7 +173,7 @@ void World::BringToLife(SceneObject& root) {
 void World::AwakeComponent(Component& c) {
   if (c.awoken_) return;
   c.awoken_ = true;
-  Guarded(c, "Awake", [&] { c.Awake(); });
+  RunStep(c, "Awake", [&] { c.Awake(); });
 }
 
 void World::EnableComponent(Component& c) {
@@ -174,47 +182,69 @@ void World::EnableComponent(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->liveIndex_ = live_.size();
     live_.push_back(b);
-    ++liveCount_;
     if (!b->started_ && !b->startQueued_) {
       b->startQueued_ = true;
       pendingStarts_.emplace_back(b);
     }
   }
-  Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+  RunStep(c, "OnEnable", [&] { c.OnEnable(); });
+}
+
+// Out of the list of behaviours that get frame steps.
+void World::Unlist(Component& c) {
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (!b || b->liveIndex_ == kNotLive) return;
+  live_[b->liveIndex_] = nullptr;
+  b->liveIndex_ = kNotLive;
+  liveHoles_ = true;
 }
 
 void World::DisableComponent(Component& c) {
   if (!c.running_) return;
   c.running_ = false;
-  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->liveIndex_ != kNotLive) {
-    live_[b->liveIndex_] = nullptr;
-    b->liveIndex_ = kNotLive;
-    --liveCount_;
-    liveHoles_ = true;
-  }
-  Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+  Unlist(c);
+  RunStep(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void World::PropagateActive(SceneObject& object, bool parentActive) {
   const bool now = parentActive && object.activeSelf_;
   if (now == object.activeInHierarchy_ || object.destroyed()) return;
-  object.activeInHierarchy_ = now;
+  if (!now) return Deactivate(object);
+  object.activeInHierarchy_ = true;
   const Handle<SceneObject> self(object);
   for (std::size_t i = 0; i < object.components_.size() && self; ++i) {
     Component& c = *object.components_[i];
     if (!c.IsAlive()) continue;
-    if (now) {
-      AwakeComponent(c);
-      if (c.enabled_ && object.activeInHierarchy_) EnableComponent(c);
-    } else if (!object.activeInHierarchy_) {
-      DisableComponent(c);
-    }
+    AwakeComponent(c);
+    if (c.enabled_ && object.activeInHierarchy_) EnableComponent(c);
   }
   if (!self) return;
-  if (!now) routines_.StopOwnedBy(&object);
   // A step above may have flipped the object back; children follow what it is now.
   for (std::size_t i = 0; i < object.transform_.children_.size(); ++i)
     PropagateActive(*object.transform_.children_[i], object.activeInHierarchy_);
+}
+
+void World::Deactivate(SceneObject& top) {
+  // The whole tree reads as inactive before the first disabling step, so nothing in it hears
+  // what that step sets off (a body taking its child trigger areas along).
+  std::vector<Handle<SceneObject>> going;
+  const std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+    if (!o.activeInHierarchy_ || o.destroyed()) return;
+    o.activeInHierarchy_ = false;
+    going.emplace_back(o);
+    for (auto& child : o.transform_.children_) mark(*child);
+  };
+  mark(top);
+  // Parents first; a step may switch an object back on, which then keeps its components.
+  for (const auto& handle : going) {
+    SceneObject* o = handle.get();
+    for (std::size_t i = 0; o && i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.IsAlive() && !o->activeInHierarchy_) DisableComponent(c);
+      o = handle.get();
+    }
+    if (o && !o->activeInHierarchy_) routines_.StopOwnedBy(o);
+  }
 }
 
 // ---------------------------------------------------------------- destruction
@@ -231,12 +261,7 @@ void World::MarkDestroyed(SceneObject& object) {
     if (!c->IsAlive()) continue;
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines_.StopStartedBy(b);
     c->MarkGone();
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->liveIndex_ != kNotLive) {
-      live_[b->liveIndex_] = nullptr;
-      b->liveIndex_ = kNotLive;
-      --liveCount_;
-      liveHoles_ = true;
-    }
+    Unlist(*c);
   }
   object.MarkGone();
   for (auto& child : object.transform_.children_)
@@ -245,15 +270,8 @@ void World::MarkDestroyed(SceneObject& object) {
 
 void World::Destroy(Component& component) {
   if (!component.IsAlive()) return;
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) {
-    routines_.StopStartedBy(b);
-    if (b->liveIndex_ != kNotLive) {
-      live_[b->liveIndex_] = nullptr;
-      b->liveIndex_ = kNotLive;
-      --liveCount_;
-      liveHoles_ = true;
-    }
-  }
+  if (auto* b = dynamic_cast<Behaviour*>(&component)) routines_.StopStartedBy(b);
+  Unlist(component);
   component.MarkGone();
   pendingComponentDestroys_.push_back(&component);
 }
@@ -267,9 +285,9 @@ void World::FlushDestroys() {
       if (owner.destroyed()) continue;  // goes with its object below
       if (c->running_) {
         c->running_ = false;
-        Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+        RunStep(*c, "OnDisable", [&] { c->OnDisable(); });
       }
-      if (c->awoken_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+      if (c->awoken_) RunStep(*c, "OnDestroy", [&] { c->OnDestroy(); });
       std::erase_if(owner.components_, [&](const auto& p) { return p.get() == c; });
     }
 
@@ -281,21 +299,32 @@ void World::FlushDestroys() {
       for (SceneObject* p = o->parentObject(); p; p = p->parentObject())
         if (std::find(objects.begin(), objects.end(), p) != objects.end()) underDestroyed = true;
       if (underDestroyed) continue;
-      VisitTree(*o, [&](SceneObject& each) {
-        for (auto& c : each.components_)
-          if (c->running_) {
-            c->running_ = false;
-            Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+      // Objects made under the tree by its own steps go with it: the rounds run until a
+      // round finds nothing new.
+      for (bool any = true; any;) {
+        any = false;
+        VisitTree(*o, [&](SceneObject& each) {
+          if (!each.destroyed()) MarkDestroyed(each);
+          for (std::size_t i = 0; i < each.components_.size(); ++i) {
+            Component& c = *each.components_[i];
+            Unlist(c);
+            if (!c.running_) continue;
+            c.running_ = false;
+            any = true;
+            RunStep(c, "OnDisable", [&] { c.OnDisable(); });
           }
-      });
-      VisitTree(*o, [&](SceneObject& each) {
-        for (auto& c : each.components_)
-          if (c->awoken_) {
-            c->awoken_ = false;
-            Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        });
+        VisitTree(*o, [&](SceneObject& each) {
+          for (std::size_t i = 0; i < each.components_.size(); ++i) {
+            Component& c = *each.components_[i];
+            if (!c.awoken_) continue;
+            c.awoken_ = false;
+            any = true;
+            RunStep(c, "OnDestroy", [&] { c.OnDestroy(); });
           }
-      });
-      routines_.StopOwnedBy(o);
+        });
+      }
+      VisitTree(*o, [&](SceneObject& each) { routines_.StopOwnedBy(&each); });
       auto self = DetachObject(*o);
       self.reset();
     }
@@ -333,11 +362,12 @@ SceneObject* World::Find(std::string_view name) const {
     std::string_view path = absolute ? name.substr(1) : name;
     const std::size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
-    const std::string_view rest = path.substr(slash + 1);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     for (const Scene* scene : {active_.get(), persistent_.get()}) {
       if (!scene) continue;
       for (const auto& root : scene->roots_) {
-        if (root->name() != first || !root->activeInHierarchy_) continue;
+        if (root->name() != first || !root->activeInHierarchy_ || root->destroyed()) continue;
+        if (rest.empty()) return root.get();
         Transform* t = root->transform().Find(rest);
         if (t && t->gameObject().activeInHierarchy() && !t->gameObject().destroyed()) return &t->gameObject();
       }
@@ -361,25 +391,18 @@ SceneObject* World::FindWithTag(std::string_view tag) const {
   return found;
 }
 
-std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
-  std::vector<SceneObject*> out;
-  VisitActive([&](SceneObject& o) {
-    if (o.tag() == tag) out.push_back(&o);
-    return true;
-  });
-  return out;
-}
-
 // ---------------------------------------------------------------- scenes
 
+bool World::HasBuildScene(int buildIndex) const {
+  if (buildIndex >= 0 && static_cast<std::size_t>(buildIndex) < buildSceneCount()) return true;
+  Log::Error("no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
+             std::to_string(buildSceneCount()) + ")");
+  return false;
+}
+
 std::optional<std::vector<std::unique_ptr<SceneObject>>> World::BuildScene(int buildIndex) {
-  const auto& scenes = settings_.buildScenes();
-  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= scenes.size()) {
-    Log::Error("no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
-               std::to_string(scenes.size()) + ")");
-    return std::nullopt;
-  }
-  const std::string& path = scenes[static_cast<std::size_t>(buildIndex)];
+  if (!HasBuildScene(buildIndex)) return std::nullopt;
+  const std::string& path = settings_.buildScenes()[static_cast<std::size_t>(buildIndex)];
   auto json = resources_.LoadJson(path);
   if (!json) return std::nullopt;
   try {
@@ -391,10 +414,7 @@ std::optional<std::vector<std::unique_ptr<SceneObject>>> World::BuildScene(int b
 }
 
 bool World::ReplaceScene(int buildIndex, std::vector<std::unique_ptr<SceneObject>> roots) {
-  if (active_) {
-    UnloadScene(*active_);
-    FlushDestroys();
-  }
+  if (active_) TearDown(*active_);
   const std::string& path = settings_.buildScenes()[static_cast<std::size_t>(buildIndex)];
   active_ = std::make_unique<Scene>(path.substr(path.find_last_of('/') + 1), buildIndex);
   std::vector<SceneObject*> order;
@@ -403,14 +423,7 @@ bool World::ReplaceScene(int buildIndex, std::vector<std::unique_ptr<SceneObject
     AttachRoot(std::move(root), *active_);
   }
   // Mark every root alive first so creation steps can see the whole scene.
-  for (SceneObject* root : order) {
-    std::function<void(SceneObject&, bool)> mark = [&](SceneObject& o, bool above) {
-      o.live_ = true;
-      o.activeInHierarchy_ = above && o.activeSelf_;
-      for (auto& child : o.transform_.children_) mark(*child, o.activeInHierarchy_);
-    };
-    mark(*root, true);
-  }
+  for (SceneObject* root : order) MarkAlive(*root, true);
   std::vector<Handle<SceneObject>> handles(order.begin(), order.end());
   for (const auto& root : handles)
     if (root) BringToLife(*root);
@@ -421,12 +434,25 @@ void World::UnloadScene(Scene& scene) {
   for (auto& root : scene.roots_) Destroy(*root);
 }
 
-bool World::LoadScene(int buildIndex) {
-  if (inFrame_) {
-    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildSceneCount()) {
-      Log::Error("no scene with build index " + std::to_string(buildIndex));
-      return false;
+void World::TearDown(Scene& scene) {
+  // Objects that the teardown's own steps make at the scene's roots belong to it and go
+  // with it; a scene whose steps never stop making them is cut off after a few rounds.
+  for (int round = 0; !scene.roots_.empty(); ++round) {
+    if (round == kTeardownRounds) {
+      Log::Error("scene " + scene.name() + ": its objects kept making new ones while it was taken down");
+      for (auto& root : scene.roots_) MarkDestroyed(*root);
+      scene.roots_.clear();
+      break;
     }
+    UnloadScene(scene);
+    FlushDestroys();
+  }
+  CompactLive();
+}
+
+bool World::LoadScene(int buildIndex) {
+  if (inFrame_ || stepDepth_ > 0) {
+    if (!HasBuildScene(buildIndex)) return false;
     deferredLoad_ = buildIndex;
     return true;
   }
@@ -438,8 +464,7 @@ bool World::LoadScene(int buildIndex) {
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(int buildIndex) {
   auto load = std::make_shared<SceneLoad>();
   load->buildIndex = buildIndex;
-  if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= buildSceneCount()) {
-    Log::Error("no scene with build index " + std::to_string(buildIndex));
+  if (!HasBuildScene(buildIndex)) {
     load->failed = true;
     load->isDone = true;
     return load;
@@ -487,7 +512,7 @@ void World::FlushStarts() {
       b->startQueued_ = false;
       if (b->started_ || !b->running_) continue;  // re-queued when next enabled
       b->started_ = true;
-      Guarded(*b, "Start", [&] { b->Start(); });
+      RunStep(*b, "Start", [&] { b->Start(); });
     }
   }
 }
@@ -520,13 +545,15 @@ void World::CompactLive() {
   liveHoles_ = false;
 }
 
-void World::Frame(float realDeltaSeconds) {
+void World::Frame(double realDeltaSeconds) {
   inFrame_ = true;
-  const float real = std::clamp(realDeltaSeconds, 0.0f, time_.maximumDeltaTime);
-  time_.unscaledDeltaTime = real;
+  // The clocks add up in double, so game time stays exact over hours of play.
+  const double real = std::clamp(realDeltaSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime));
+  const double scaled = real * time_.timeScale;
+  const auto dt = static_cast<float>(scaled);
+  time_.unscaledDeltaTime = static_cast<float>(real);
   time_.realtimeSinceStartup += realDeltaSeconds;
-  const float dt = real * time_.timeScale;
-  time_.time += dt;
+  time_.time += scaled;
   ++time_.frameCount;
   routines_.SetClock(time_.time, time_.frameCount);
 
@@ -534,12 +561,12 @@ void World::Frame(float realDeltaSeconds) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
   FlushStarts();
 
-  fixedAccumulator_ += dt;
+  fixedAccumulator_ += scaled;
   int steps = 0;
-  const float step = time_.fixedDeltaTime;
-  while (fixedAccumulator_ + 1e-6f >= step && steps < time_.maxFixedStepsPerFrame) {
+  const double step = time_.fixedDeltaTime;
+  while (fixedAccumulator_ + 1e-6 >= step && steps < time_.maxFixedStepsPerFrame) {
     time_.inFixedStep = true;
-    time_.deltaTime = step;
+    time_.deltaTime = time_.fixedDeltaTime;
     RunPass(&Behaviour::FixedUpdate, "FixedUpdate");
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFixedStep(*this);
@@ -553,7 +580,7 @@ void World::Frame(float realDeltaSeconds) {
   FlushStarts();
   RunPass(&Behaviour::Update, "Update");
   routines_.Tick(time_.time, time_.frameCount);
-  tweens_.Tick(dt, real);
+  tweens_.Tick(dt, time_.unscaledDeltaTime);
   RunPass(&Behaviour::LateUpdate, "LateUpdate");
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
   FlushDestroys();

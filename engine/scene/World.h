@@ -52,8 +52,10 @@ class World {
   Prefs* prefs() const { return prefs_; }
 
   // --- scenes ---
-  // Replaces the current scene by the build list's scene; at once outside a frame, at the
-  // start of the next frame inside one. False (with a logged error) when there is no such scene.
+  // Replaces the current scene by the build list's scene: at once when called from outside
+  // the world's steps, at the start of the next frame when called inside a frame or from a
+  // lifecycle step (creation, enabling, disabling, destruction). False (with a logged error)
+  // when there is no such scene.
   bool LoadScene(int buildIndex);
   std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
   Scene* activeScene() const { return active_.get(); }
@@ -75,7 +77,6 @@ class World {
   // Active objects only. `name` may be a path ("HUD/Package").
   SceneObject* Find(std::string_view name) const;
   SceneObject* FindWithTag(std::string_view tag) const;
-  std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType() const {
     T* found = nullptr;
@@ -99,7 +100,7 @@ class World {
 
   // --- frame ---
   // One frame of `realDeltaSeconds` real time (scaled by timeScale for game time).
-  void Frame(float realDeltaSeconds);
+  void Frame(double realDeltaSeconds);
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -117,9 +118,6 @@ class World {
     return nullptr;
   }
 
-  // Number of behaviours that currently get frame steps.
-  std::size_t liveBehaviourCount() const { return liveCount_; }
-
  private:
   friend class SceneObject;
   friend class Component;
@@ -127,13 +125,22 @@ class World {
   friend class Behaviour;
 
   // Lifecycle plumbing used by SceneObject and Component.
+  static void MarkAlive(SceneObject& root, bool parentActive);
   void BringToLife(SceneObject& root);
   void PropagateActive(SceneObject& object, bool parentActive);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void AwakeComponent(Component& c);
+  SceneObject& Attach(std::unique_ptr<SceneObject> object, Transform* parent);
   void AttachRoot(std::unique_ptr<SceneObject> object, Scene& scene);
   std::unique_ptr<SceneObject> DetachObject(SceneObject& object);
+
+  template <class F>
+  void RunStep(Component& c, const char* step, F&& f);
+  void Unlist(Component& c);
+  void Deactivate(SceneObject& top);
+  void TearDown(Scene& scene);
+  bool HasBuildScene(int buildIndex) const;
 
   void VisitActive(const std::function<bool(SceneObject&)>& visit) const;
   void FlushStarts();
@@ -160,8 +167,8 @@ class World {
   std::unique_ptr<Scene> persistent_;
 
   std::vector<Behaviour*> live_;
-  std::size_t liveCount_ = 0;
   bool liveHoles_ = false;
+  int stepDepth_ = 0;  // lifecycle steps running now
   int iterating_ = 0;
   std::vector<Handle<Behaviour>> pendingStarts_;
   std::vector<SceneObject*> pendingObjectDestroys_;
@@ -171,7 +178,7 @@ class World {
   std::optional<std::vector<std::unique_ptr<SceneObject>>> pendingLoadRoots_;
   int deferredLoad_ = -1;
   bool inFrame_ = false;
-  float fixedAccumulator_ = 0;
+  double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
 };
 

@@ -175,6 +175,80 @@ TEST_F(PhysicsTest, HandlersThatDeactivateAndDestroyDuringNotificationsAreSafe) 
   EXPECT_EQ(TakeLog(), Log{});
 }
 
+// An enemy whose body is on its root and whose trigger area is a child, and the player standing
+// in that area. Whatever takes the area away, every side that heard the enter hears the exit,
+// through the behaviours still active and enabled: the enemy root too.
+enum class TakeAway { DisableArea, RemoveArea, DeactivateArea, DestroyArea, DeactivateEnemy, DestroyEnemy };
+struct TakeAwayCase {
+  const char* name;
+  TakeAway how;
+  Log heard;
+};
+
+class OwnerSideExitTest : public PhysicsTest, public ::testing::WithParamInterface<TakeAwayCase> {};
+
+TEST_P(OwnerSideExitTest, ExitsReachTheSameSidesAsTheEnter) {
+  kw::SceneObject& player = Object("Player", {0, 0});
+  AddBody(player);
+  AddCircle(player, 0.5f);
+  Listen(player);
+  kw::SceneObject& enemy = Object("Enemy", {3, 0});
+  AddBody(enemy, BodyType::Kinematic);
+  Listen(enemy);
+  kw::SceneObject& area = Object("Hitbox", {0, 0}, &enemy.transform());  // over the player
+  kw::CircleCollider& collider = AddCircle(area, 1, true);
+  Listen(area);
+  Step(2);
+  ASSERT_EQ(TakeLog(), (Log{"Player.Enter(Hitbox)", "Hitbox.Enter(Player)", "Enemy.Enter(Player)", "Player.Stay(Hitbox)",
+                            "Hitbox.Stay(Player)", "Enemy.Stay(Player)"}));
+  switch (GetParam().how) {
+    case TakeAway::DisableArea: collider.SetEnabled(false); break;
+    case TakeAway::RemoveArea: area.RemoveComponent(collider); break;
+    case TakeAway::DeactivateArea: area.SetActive(false); break;
+    case TakeAway::DestroyArea: world.Destroy(area); break;
+    case TakeAway::DeactivateEnemy: enemy.SetActive(false); break;
+    case TakeAway::DestroyEnemy: world.Destroy(enemy); break;
+  }
+  Step(2);
+  EXPECT_EQ(TakeLog(), GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OwnerSideExitTest,
+    ::testing::Values(
+        TakeAwayCase{"DisabledArea", TakeAway::DisableArea, {"Player.Exit(Hitbox)", "Hitbox.Exit(Player)", "Enemy.Exit(Player)"}},
+        TakeAwayCase{"RemovedArea", TakeAway::RemoveArea, {"Player.Exit(Hitbox)", "Hitbox.Exit(Player)", "Enemy.Exit(Player)"}},
+        TakeAwayCase{"DeactivatedArea", TakeAway::DeactivateArea, {"Player.Exit(Hitbox)", "Enemy.Exit(Player)"}},
+        TakeAwayCase{"DestroyedArea", TakeAway::DestroyArea, {"Player.Exit(Hitbox)", "Enemy.Exit(Player)"}},
+        TakeAwayCase{"DeactivatedEnemy", TakeAway::DeactivateEnemy, {"Player.Exit(Hitbox)"}},
+        TakeAwayCase{"DestroyedEnemy", TakeAway::DestroyEnemy, {"Player.Exit(Hitbox)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A trigger area that destroys its own object when entered: the player hears the enter and,
+// at the end of the frame, the exit, whichever of the two was made first.
+TEST_F(PhysicsTest, BothSidesHearTheEnterWhenOneDestroysItselfOnIt) {
+  for (bool zoneFirst : {false, true}) {
+    SCOPED_TRACE(zoneFirst ? "zone made first" : "player made first");
+    kw::SceneObject& zone = Object("Zone", {0.5f, 0});
+    kw::SceneObject& player = Object("Player", {0, 0});
+    if (zoneFirst) AddCircle(zone, 1, true);
+    AddBody(player);
+    AddCircle(player, 0.5f);
+    Listen(player);
+    if (!zoneFirst) AddCircle(zone, 1, true);
+    Listen(zone).onEnter = [&](kw::Collider&) { world.Destroy(zone); };
+    Step();
+    Log log = TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Zone.Enter(Player)"), 1);
+    std::erase(log, "Zone.Enter(Player)");
+    EXPECT_EQ(log, (Log{"Player.Enter(Zone)", "Player.Exit(Zone)"}));
+    Step();
+    EXPECT_EQ(TakeLog(), Log{});
+    world.Destroy(player);
+    Step();
+  }
+}
+
 TEST_F(PhysicsTest, CapsuleTouchesOncePerPairThoughItIsMadeOfThreeShapes) {
   kw::SceneObject& tree = Object("Tree", {0, 0});
   AddBody(tree, BodyType::Kinematic);

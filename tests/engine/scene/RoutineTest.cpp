@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/World.h"
 
@@ -117,6 +119,57 @@ TEST_F(RoutineTest, DestroyingTheStarterStopsIt) {
   world.Destroy(walker);
   Frames(2);
   EXPECT_EQ(world.routines().count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the frames until a wait of `seconds` started at the current time is over.
+class Waiter : public kw::Behaviour {
+ public:
+  std::uint64_t resumedAt = 0;
+  kw::Routine Wait(float seconds) {
+    co_await kw::WaitSeconds{seconds};
+    resumedAt = world().time().frameCount;
+  }
+};
+
+struct WaitCase {
+  float frameTime;
+  double startAfter;  // seconds of play before the wait starts
+  float seconds;
+  std::uint64_t frames;  // frames from the start of the wait until it resumes
+};
+
+class ExactWaitTest : public ::testing::TestWithParam<WaitCase> {};
+
+// A wait of n seconds resumes in the first frame whose game time is at or past its deadline,
+// however long the game has been running.
+TEST_P(ExactWaitTest, ResumesInTheFirstFrameAtOrPastTheDeadline) {
+  const WaitCase c = GetParam();
+  kw::ComponentRegistry registry;
+  kw::World world{{.registry = &registry}};
+  auto& waiter = world.CreateObject("W").AddComponent<Waiter>();
+  const auto before = static_cast<std::uint64_t>(std::llround(c.startAfter / c.frameTime));
+  for (std::uint64_t i = 0; i < before; ++i) world.Frame(c.frameTime);
+  waiter.StartRoutine(waiter.Wait(c.seconds));
+  for (std::uint64_t i = 0; i < c.frames + 2 && waiter.resumedAt == 0; ++i) world.Frame(c.frameTime);
+  EXPECT_EQ(waiter.resumedAt, before + c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, ExactWaitTest,
+                         ::testing::Values(WaitCase{0.02f, 0, 0.1f, 5}, WaitCase{0.02f, 0, 1, 50},
+                                           WaitCase{1.0f / 60, 0, 0.5f, 30}, WaitCase{0.02f, 3600, 0.1f, 5},
+                                           WaitCase{0.02f, 3600, 1, 50}, WaitCase{1.0f / 60, 3600, 0.25f, 15},
+                                           WaitCase{0.25f, 36000, 1.1f, 5}));
+
+TEST(GameClock, TenHoursOfFramesReadTenHours) {
+  kw::ComponentRegistry registry;
+  kw::World world{{.registry = &registry}};
+  for (int i = 0; i < 10 * 3600 * 10; ++i) world.Frame(0.1);
+  EXPECT_NEAR(world.time().time, 36000.0, 1e-6);
+  EXPECT_EQ(world.time().frameCount, 360'000u);
 }
 
 }  // namespace
