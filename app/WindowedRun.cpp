@@ -45,7 +45,13 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw
   }
   renderer.AddScreenPass([](kw::World& w, kw::DrawList& out, kw::Vec2 screen, kw::SpriteLibrary& sprites,
                             kw::GlyphAtlas* atlas) { kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas); });
-  world.AddSystem<kw::WindowSystem>(world, window, renderer);
+  // The window's input goes through the automation, which records it and passes it on.
+  world.AddSystem<kw::WindowSystem>(
+      world, window, renderer,
+      kw::WindowInputFeed{.key = [&automation](kw::Key key, bool down) { automation.FeedKey(key, down); },
+                          .pointer = [&automation](int id, kw::Vec2 at, kw::PointerPhase phase) {
+                            automation.FeedPointer(id, at, phase);
+                          }});
 
   // A screenshot run steps a virtual clock, so the frame at --at is the same on every machine.
   const bool capture = options.screenshot.has_value();

@@ -15,6 +15,8 @@
 #include "engine/core/Time.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/WindowSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
 #include "game/GameStateDump.h"
@@ -97,6 +99,11 @@ int main(int argc, char** argv) {
   kw::Automation& automation = kw::Automation::Install(world, std::move(*planned.plan), GameStateDumpHooks());
   kw::AddEngineSystems(world);
   if (options.headless) kw::AudioSystem::Of(world).SetMuted(true);
+  // The interface is laid out for the real screen from the first creation step on: the
+  // window's drawing area, or the --window size of a headless run.
+  kw::UiSystem::Of(world).SetScreenSize(
+      window ? kw::ScreenSizeOf(*window)
+             : kw::Vec2(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)));
 
   if (scene >= static_cast<int>(world.buildSceneCount())) {
     std::fprintf(stderr, "kindlewood: there is no scene %d (the build list has %zu scenes)\n", scene,

@@ -8,27 +8,36 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
 
 namespace kw {
 
-WindowSystem::WindowSystem(World& world, Window& window, RenderSystem& renderer,
+Vec2 ScreenSizeOf(const Window& window) {
+  return {static_cast<float>(window.framebufferWidth()), static_cast<float>(window.framebufferHeight())};
+}
+
+WindowSystem::WindowSystem(World& world, Window& window, RenderSystem& renderer, WindowInputFeed feed,
                            std::filesystem::path screenshotFolder)
     : window_(&window), renderer_(&renderer), screenshotFolder_(std::move(screenshotFolder)) {
   InputSystem& input = InputSystem::Of(world);
-  window_->SetKeyHandler([this, &input](int glfwKey, bool down) {
+  if (!feed.key) feed.key = [&input](Key key, bool down) { input.FeedKey(key, down); };
+  if (!feed.pointer)
+    feed.pointer = [&input](int id, Vec2 position, PointerPhase phase) { input.FeedPointer(id, position, phase); };
+  window_->SetKeyHandler([this, feed](int glfwKey, bool down) {
     if (down && glfwKey == GLFW_KEY_F12) screenshotWanted_ = true;
-    if (const auto key = KeyFromGlfw(glfwKey)) input.FeedKey(*key, down);
+    if (const auto key = KeyFromGlfw(glfwKey)) feed.key(*key, down);
   });
-  window_->SetMouseHandler([&input](Vec2 position, int phase) {
+  window_->SetMouseHandler([feed](Vec2 position, int phase) {
     const PointerPhase phases[] = {PointerPhase::Down, PointerPhase::Move, PointerPhase::Up};
-    input.FeedPointer(kMousePointerId, position, phases[phase]);
+    feed.pointer(kMousePointerId, position, phases[phase]);
   });
 }
 
-void WindowSystem::BeginFrame(World& world) {
+void WindowSystem::Poll(World& world) {
   window_->PollEvents();
   if (window_->closeRequested()) world.Quit();
   renderer_->SetScreen(window_->framebufferWidth(), window_->framebufferHeight(), window_->pixelsPerPoint());
+  UiSystem::Of(world).SetScreenSize(ScreenSizeOf(*window_));
   if (screenshotWanted_) {
     renderer_->RequestScreenshot(NextScreenshotPath(screenshotFolder_));
     screenshotWanted_ = false;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
+#include "engine/core/Math.h"
+#include "engine/input/Key.h"
+#include "engine/input/Pointer.h"
 #include "engine/scene/System.h"
 
 namespace kw {
@@ -9,15 +13,26 @@ namespace kw {
 class RenderSystem;
 class Window;
 
-// Connects a window to a world: polls its events at the start of each frame, quits the world
-// when the window is closed, keeps the renderer's screen size, and writes a screenshot
-// ("screenshot-<n>.png" in `screenshotFolder`) on F12. Keys and the mouse are fed to the
-// world's input; they take effect in the frame after the one that polled them.
+// The window's drawing area in pixels: the screen the interface is laid out for.
+Vec2 ScreenSizeOf(const Window& window);
+
+// Where the window's keys and mouse go: the world's input, or the automation (which records
+// them and passes them on).
+struct WindowInputFeed {
+  std::function<void(Key, bool down)> key;
+  std::function<void(int pointerId, Vec2 screenPosition, PointerPhase)> pointer;
+};
+
+// Connects a window to a world: polls its events first in each frame (before the input
+// advances, so keys and the mouse count in the frame that polled them), quits the world when
+// the window is closed, keeps the renderer's and the interface's screen size, and writes a
+// screenshot ("screenshot-<n>.png" in `screenshotFolder`) on F12.
 class WindowSystem : public System {
  public:
-  WindowSystem(World& world, Window& window, RenderSystem& renderer, std::filesystem::path screenshotFolder = ".");
+  WindowSystem(World& world, Window& window, RenderSystem& renderer, WindowInputFeed feed = {},
+               std::filesystem::path screenshotFolder = ".");
 
-  void BeginFrame(World& world) override;
+  void Poll(World& world) override;
 
  private:
   Window* window_;

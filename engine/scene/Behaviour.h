@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
@@ -36,6 +37,9 @@ class Behaviour : public Component {
   virtual void OnPointerDown(const PointerEvent& /*event*/) {}
   virtual void OnPointerUp(const PointerEvent& /*event*/) {}
   virtual void OnPointerClick(const PointerEvent& /*event*/) {}
+  // Interface elements: the screen changed and the layout moved this element's anchors by
+  // `shift` canvas units (its transform has moved already). Positions kept from before move along.
+  virtual void OnLayoutMoved(Vec2 /*shift*/) {}
 
   // Timed routines owned by this behaviour's scene object. Starting runs the routine up to
   // its first wait; on an inactive object nothing runs and the result is empty.

@@ -9,7 +9,10 @@ class World;
 class System {
  public:
   virtual ~System() = default;
-  // Start of the frame, before any behaviour step: read input, poll the window.
+  // First of all in the frame, before any system begins it: read the devices (the window's
+  // events), so that what they feed counts in this frame.
+  virtual void Poll(World&) {}
+  // Start of the frame, before any behaviour step: advance the input, route pointers.
   virtual void BeginFrame(World&) {}
   // After the physics-step behaviours of each physics step: forces, the physics step, agents.
   virtual void FixedStep(World&) {}

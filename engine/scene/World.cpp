@@ -558,6 +558,7 @@ void World::Frame(double realDeltaSeconds) {
   routines_.SetClock(time_.time, time_.frameCount);
 
   AdvanceSceneLoad();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Poll(*this);
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this);
   FlushStarts();
 

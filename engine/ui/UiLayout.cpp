@@ -14,6 +14,8 @@ namespace kw {
 
 struct UiLayoutAccess {
   static std::optional<Vec2>& placedLocal(UiRect& r) { return r.placedLocal_; }
+  static Vec2& placedBase(UiRect& r) { return r.placedBase_; }
+  static Vec2& movedBy(UiRect& r) { return r.movedBy_; }
 };
 
 namespace {
@@ -59,13 +61,17 @@ ElementPlace PlaceChild(SceneObject& object, const ElementPlace& parent, bool pa
   const Vec2 size = anchorHigh - anchorLow + rect->sizeDelta;
   const Vec2 base = anchorLow + (anchorHigh - anchorLow) * rect->pivot;
 
-  // Code that moved the transform since the last layout moved the element.
+  // Code that moved the transform since the last layout moved the element (from where the
+  // anchors stood then: a resize in between moves it along with them).
   std::optional<Vec2>& placed = UiLayoutAccess::placedLocal(*rect);
+  Vec2& placedBase = UiLayoutAccess::placedBase(*rect);
   const Vec3 local = t.localPosition();
-  if (placed && Vec2(local) != *placed) rect->anchoredPosition = Vec2(local) - base;
+  if (placed && Vec2(local) != *placed) rect->anchoredPosition = Vec2(local) - placedBase;
+  UiLayoutAccess::movedBy(*rect) = placed ? base - placedBase : Vec2(0);
   const Vec2 position = base + rect->anchoredPosition;
   if (Vec2(local) != position) t.SetLocalPosition(Vec3(position, local.z));
   placed = position;
+  placedBase = base;
 
   place.toScreen = parent.toScreen * glm::translate(glm::mat4(1), Vec3(position, 0)) * RotateScale(t);
   place.min = place.childMin = -size * rect->pivot;
@@ -126,6 +132,16 @@ std::optional<ElementPlace> PlaceElement(World& world, SceneObject& element) {
     parentIsCanvas = false;
   }
   return place;
+}
+
+std::vector<std::pair<Handle<UiRect>, Vec2>> RelayoutScreen(World& world) {
+  std::vector<std::pair<Handle<UiRect>, Vec2>> moved;
+  for (Canvas* canvas : ScreenCanvases(world))
+    VisitCanvas(world, *canvas, [&](SceneObject& object, const ElementPlace&) {
+      for (UiRect* rect : object.GetComponents<UiRect>())
+        if (const Vec2 by = UiLayoutAccess::movedBy(*rect); by != Vec2(0)) moved.emplace_back(rect, by);
+    });
+  return moved;
 }
 
 void VisitCanvas(World& world, Canvas& canvas, const std::function<void(SceneObject&, const ElementPlace&)>& visit) {

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiQuery.h"
@@ -13,6 +15,7 @@
 namespace kw {
 
 class SceneObject;
+class UiRect;
 class World;
 
 // Where an element of a screen canvas is. Its local space is in canvas units, y up, with the
@@ -40,6 +43,10 @@ std::optional<ElementPlace> PlaceElement(World& world, SceneObject& element);
 // Every active object of the canvas, with its place, in drawing order: a parent before its
 // children, earlier siblings before later ones. The visitor must not change the hierarchy.
 void VisitCanvas(World& world, Canvas& canvas, const std::function<void(SceneObject&, const ElementPlace&)>& visit);
+
+// Lays every screen canvas out again (after the screen changed): the elements whose anchors
+// moved, and by how much, in their parent's canvas units.
+std::vector<std::pair<Handle<UiRect>, Vec2>> RelayoutScreen(World& world);
 
 // The screen-aligned bounds of the element's rectangle.
 ScreenRect ScreenBounds(const ElementPlace& place);

@@ -37,6 +37,8 @@ class UiRect : public Component {
  private:
   friend struct UiLayoutAccess;
   std::optional<Vec2> placedLocal_;  // the local position the layout wrote last
+  Vec2 placedBase_{0};               // where its anchors put its pivot then
+  Vec2 movedBy_{0};                  // how far the last layout moved that point
 };
 
 }  // namespace kw

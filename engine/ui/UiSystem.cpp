@@ -1,12 +1,14 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 
 namespace kw {
@@ -64,7 +66,24 @@ SceneObject* UiSystem::PressedElement(int pointerId) const {
   return nullptr;
 }
 
+void UiSystem::SetScreenSize(Vec2 size) {
+  if (screenSize_ && *screenSize_ == size) return;
+  relayout_ = relayout_ || screenSize_.has_value();
+  screenSize_ = size;
+}
+
+void UiSystem::SetSafeArea(SafeAreaInsets insets) {
+  const SafeAreaInsets& now = safeArea_;
+  if (now.left == insets.left && now.right == insets.right && now.top == insets.top && now.bottom == insets.bottom)
+    return;
+  safeArea_ = insets;
+  relayout_ = true;
+}
+
 void UiSystem::BeginFrame(World& world) {
+  if (std::exchange(relayout_, false))
+    for (const auto& [rect, by] : RelayoutScreen(world))
+      if (rect) Deliver(&rect->gameObject(), [&](Behaviour& b) { b.OnLayoutMoved(by); });
   InputSystem& input = InputSystem::Of(world);
   // Copied: handlers may feed input, which only changes the pointers at the next frame anyway.
   const std::vector<Pointer> pointers = input.pointers();

@@ -24,11 +24,14 @@ class UiSystem final : public System {
   // The world's interface system, added on first use (after the input system).
   static UiSystem& Of(World& world);
 
-  // The screen the canvases are laid out for, in pixels; the renderer sets it. Until then
-  // (and always headless) each canvas uses its reference resolution.
-  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // The screen the canvases are laid out for, in pixels: the app sets it (the window's size,
+  // or a headless run's --window) before the first scene is built, the window keeps it.
+  // Until it is set each canvas uses its reference resolution. When the size or the safe area
+  // changes, the next frame starts by laying the canvases out again: anchored elements move
+  // with their anchors, and the behaviours of each element that moved hear OnLayoutMoved.
+  void SetScreenSize(Vec2 size);
   const std::optional<Vec2>& screenSize() const { return screenSize_; }
-  void SetSafeArea(SafeAreaInsets insets) { safeArea_ = insets; }
+  void SetSafeArea(SafeAreaInsets insets);
   const SafeAreaInsets& safeArea() const { return safeArea_; }
 
   // The raycast target that a pointer at `screenPoint` would hit, if any.
@@ -52,6 +55,7 @@ class UiSystem final : public System {
 
   std::optional<Vec2> screenSize_;
   SafeAreaInsets safeArea_;
+  bool relayout_ = false;
   std::vector<Press> presses_;
 };
 

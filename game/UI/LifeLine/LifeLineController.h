@@ -37,6 +37,8 @@ class LifeLineController : public kw::Behaviour {
   float offset() const { return _offset; }
 
   void Awake() override;
+  // The screen changed: the line's resting place moves with its anchors.
+  void OnLayoutMoved(kw::Vec2 shift) override { _origin += shift; }
 
   kw::Vec2 maxPosition{0};
   kw::Vec2 minPosition{0};

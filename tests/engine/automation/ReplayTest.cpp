@@ -123,3 +123,45 @@ INSTANTIATE_TEST_SUITE_P(
                      ":3: input after the end of the recording"}));
 
 }  // namespace
+
+namespace {
+
+// Stands for the window: polls its device at the start of every frame and feeds what it
+// read through the automation, so that it is recorded.
+class FakeWindow : public kw::System {
+ public:
+  explicit FakeWindow(kw::Automation& automation) : automation_(&automation) {}
+  void Poll(kw::World& world) override {
+    const std::uint64_t frame = world.time().frameCount;
+    if (frame == 5 || frame == 9) automation_->FeedKey(kw::Key::Space, true);
+    if (frame == 6 || frame == 10) automation_->FeedKey(kw::Key::Space, false);
+  }
+
+ private:
+  kw::Automation* automation_;
+};
+
+// A key the window polled at the start of a frame reaches the behaviours in that frame, is
+// recorded with that frame, and comes back in that frame in a replay.
+TEST(ReplayTest, WindowInputReachesTheFramesThatPolledIt) {
+  TempFile recording("rec.jsonl");
+  const auto run = [&](kw::AutomationOptions options, bool withWindow) {
+    kw::AutomationPlanResult planned = kw::PlanAutomation(options);
+    EXPECT_TRUE(planned.ok()) << planned.error;
+    kw::ComponentRegistry registry;
+    registry.Add<kwtest::Walker>("Walker");
+    kw::World world({.registry = &registry, .resourceRoots = {KW_FIXTURES_DIR "/automation"}});
+    kw::Automation& automation = kw::Automation::Install(world, std::move(*planned.plan));
+    if (withWindow) world.AddSystem<FakeWindow>(automation);  // after the input, as in the app
+    EXPECT_TRUE(world.LoadScene(0));
+    for (int i = 0; i < 12 && !world.quitRequested(); ++i) world.Frame(1.0 / 60);
+    automation.Finish();
+    const Json walker = Json::parse(kw::DumpStateText(world))["objects"][0]["components"]["Walker"];
+    return std::pair(walker["presses"].get<int>(), walker["lastPressFrame"].get<int>());
+  };
+  EXPECT_EQ(run({.record = recording.path()}, true), std::pair(2, 9));
+  EXPECT_NE(recording.Read().find(R"({"frame":5,"key":"Space","down":true})"), std::string::npos) << recording.Read();
+  EXPECT_EQ(run({.replay = recording.path()}, false), std::pair(2, 9));
+}
+
+}  // namespace

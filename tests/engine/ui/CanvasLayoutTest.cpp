@@ -124,4 +124,64 @@ TEST(CanvasLayoutTest, TransformScaleAndPositionMoveTheElement) {
   EXPECT_FLOAT_EQ(kw::ScreenRectOf(w.world, attack)->min.x, before.min.x - 100 + 480) << "still anchored to the right";
 }
 
+// A top-left element whose code keeps moving it from where it stood on creation (the way the
+// HUD's life line burns along), and another the code leaves alone.
+class Drifter : public kw::Behaviour {
+ public:
+  void Awake() override { origin = Vec2(transform().localPosition()); }
+  void Update() override {
+    drift += 1;
+    transform().SetLocalPosition(kw::Vec3(origin + Vec2(drift, 0), 0));
+  }
+  void OnLayoutMoved(Vec2 shift) override { origin += shift; }
+  Vec2 origin{0};
+  float drift = 0;
+};
+
+// Resizing the screen moves anchored elements with their anchors, also those that code moved
+// since the last layout, and the positions their behaviours keep move along.
+TEST(CanvasLayoutTest, AResizeMovesAnchoredElementsAndWhatKeepsTheirPlaces) {
+  kwtest::UiWorld w;
+  w.ui.SetScreenSize({1920, 1080});
+  kw::SceneObject& root = w.world.CreateObject("HUD");
+  root.AddComponent<kw::Canvas>();
+  const auto element = [&](const char* name) -> kw::SceneObject& {
+    kw::SceneObject& e = w.world.CreateObject(name, &root.transform());
+    auto& rect = e.AddComponent<kw::UiRect>();
+    rect.anchorMin = rect.anchorMax = {0, 1};
+    rect.pivot = {1, 0.5f};
+    rect.anchoredPosition = {700, -84};
+    kw::PlaceElement(w.world, e);  // as a loaded element is, before the next component's creation
+    return e;
+  };
+  kw::SceneObject& still = element("Still");
+  kw::SceneObject& nudged = element("Nudged");
+  kw::SceneObject& moving = element("Moving");
+  Drifter& drifter = moving.AddComponent<Drifter>();
+  EXPECT_EQ(drifter.origin, Vec2(-960 + 700, 540 - 84));
+  w.Frame();
+  w.Frame();
+
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.name);
+    nudged.transform().Translate(kw::Vec3(10, 0, 0));  // moved by code, not laid out since
+    w.ui.SetScreenSize(screen.size);
+    w.ui.SetSafeArea(screen.insets);
+    w.Frame();
+    const float scale = screen.size.y / 1080;
+    const Vec2 topLeft(-screen.size.x / 2 + screen.insets.left, screen.size.y / 2 - screen.insets.top);
+    EXPECT_EQ(still.GetComponent<kw::UiRect>()->anchoredPosition, Vec2(700, -84));
+    const float nudges = static_cast<float>(&screen - kScreens + 1);
+    kw::PlaceElement(w.world, nudged);
+    EXPECT_NEAR(nudged.GetComponent<kw::UiRect>()->anchoredPosition.x, 700 + 10 * nudges, 1e-3f);
+    EXPECT_NEAR(still.transform().localPosition().x, topLeft.x / scale + 700, 1e-3f);
+    EXPECT_NEAR(drifter.origin.x, topLeft.x / scale + 700, 1e-3f);
+    EXPECT_NEAR(drifter.origin.y, topLeft.y / scale - 84, 1e-3f);
+    // The drifter stands where the layout puts its drift, on screen too.
+    const auto r = kw::ScreenRectOf(w.world, moving);
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->max.x, screen.insets.left + (700 + drifter.drift) * scale, 1e-2f);
+  }
+}
+
 }  // namespace
