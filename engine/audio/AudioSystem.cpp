@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/AudioDevice.h"
+#include "engine/audio/internal/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/data/DataError.h"

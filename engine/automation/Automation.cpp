@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/automation/UiDriver.h"
+#include "engine/automation/internal/UiDriver.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"

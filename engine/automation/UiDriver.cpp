@@ -1,4 +1,4 @@
-#include "engine/automation/UiDriver.h"
+#include "engine/automation/internal/UiDriver.h"
 
 #include "engine/scene/World.h"
 #include "engine/ui/Joystick.h"

@@ -4,7 +4,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Placement.h"
+#include "engine/physics/internal/Placement.h"
 #include "engine/scene/SceneObject.h"
 
 namespace kw {

@@ -1,4 +1,4 @@
-#include "engine/physics/ContactBook.h"
+#include "engine/physics/internal/ContactBook.h"
 
 #include <algorithm>
 #include <exception>

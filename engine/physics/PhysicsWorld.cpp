@@ -6,8 +6,8 @@
 #include <box2d/box2d.h>
 
 #include "engine/physics/Collider.h"
-#include "engine/physics/ContactBook.h"
-#include "engine/physics/Placement.h"
+#include "engine/physics/internal/ContactBook.h"
+#include "engine/physics/internal/Placement.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 

@@ -2,7 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
-#include "engine/input/GlfwKeys.h"
+#include "engine/input/internal/GlfwKeys.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"

@@ -8,7 +8,7 @@
 #include <GLFW/glfw3.h>
 
 #include "engine/data/ComponentRegistry.h"
-#include "engine/input/GlfwKeys.h"
+#include "engine/input/internal/GlfwKeys.h"
 #include "engine/input/InputState.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Key.h"
