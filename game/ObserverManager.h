@@ -13,6 +13,11 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/scene/System.h"
+
+namespace kw {
+class World;
+}
 
 // Marker of every event record, so records of both forms share one dictionary.
 class IEvent {
@@ -150,12 +155,16 @@ class GameEvent : public IEvent {
   ListenerChain<Args...> Action;
 };
 
-// The process-wide named-event bus. Names are matched exactly. Firing calls every listener
-// subscribed at that moment, in the order added, before it returns; firing or unsubscribing
-// a name nobody subscribed to does nothing.
-class ObserverManager {
+// The named-event bus of one world (a world service, made on first use, gone with its world).
+// Names are matched exactly. Firing calls every listener subscribed at that moment, in the
+// order added, before it returns; firing or unsubscribing a name nobody subscribed to does
+// nothing.
+class ObserverManager : public kw::System {
  public:
+  // The live world's bus (kw::World::live(): the world whose step is running).
   static ObserverManager& instance();
+  // This world's bus.
+  static ObserverManager& Of(kw::World& world);
 
   // e.g. AddEventListener("PlayerDied", this, &GameManager::PlayerDied);
   template <class C, class Target>
@@ -195,7 +204,6 @@ class ObserverManager {
   void Clear() { _eventDict.clear(); }
 
  private:
-  ObserverManager() = default;
 
   // The record under `name` in the form Args, nullptr when there is none.
   template <class... Args>
@@ -233,6 +241,5 @@ class ObserverManager {
       if (listener.alive()) listener(args...);
   }
 
-  static std::unique_ptr<ObserverManager> _instance;
   std::unordered_map<std::string, std::unique_ptr<IEvent>> _eventDict;
 };

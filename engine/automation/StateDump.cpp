@@ -71,8 +71,6 @@ Json DumpState(World& world, const StateDumpHooks& hooks) {
   dump["time"] = std::round(world.time().time * 1e6) / 1e6;
   dump["frame"] = world.time().frameCount;
   dump["scene"] = world.activeScene() ? world.activeScene()->buildIndex() : -1;
-  dump["burningTime"] = 0;
-  dump["package"] = Json::array();
   if (hooks.gameState) hooks.gameState(world, dump);
   Json objects = Json::array();
   world.ForEachObject([&](SceneObject& object) {

@@ -10,18 +10,18 @@ namespace kw {
 class World;
 class SceneObject;
 
-// What the game adds to the state dump; the engine knows neither the inventory nor the
-// state machines. Both may be left empty.
+// What the game adds to the state dump, registered with the automation; the engine's dump
+// knows objects and components only. Both may be left empty.
 struct StateDumpHooks {
-  // Sets dump["burningTime"] (a number) and dump["package"] (a list of
-  // {"uid", "id", "num", "remain"}); both keys already exist, as 0 and [].
+  // Adds the game's own keys (for this game: "burningTime" and "package"); they stand after
+  // "scene" and before "objects", in the order added.
   std::function<void(World&, nlohmann::ordered_json& dump)> gameState;
   // Appends fields to one object's entry after "components" (for an entity with a state
   // machine: "currentState", "mHp", "isDying").
   std::function<void(const SceneObject&, nlohmann::ordered_json& object)> objectFields;
 };
 
-// The world's state, keys in this order: time, frame, scene, burningTime, package, objects.
+// The world's state, keys in this order: time, frame, scene, the game's keys, objects.
 // Every object of every scene in hierarchy order (the scene kept across loads last), objects
 // already destroyed left out. Numbers that are floats in the game are written in their
 // shortest form (0.1, not 0.10000000149011612). The same world gives the same text.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 
 namespace kw {
@@ -26,7 +27,10 @@ class Handle {
 
   T* get() const { return line_ && line_->object ? object_ : nullptr; }
   T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T& operator*() const {
+    KW_ASSERT(get(), "dereferencing an empty handle (the object is gone or was never set)");
+    return *get();
+  }
   explicit operator bool() const { return get() != nullptr; }
 
   // The object this handle was made for, even after it is gone (identity only).
@@ -36,11 +40,6 @@ class Handle {
   bool operator==(const Handle& other) const { return line_ == other.line_; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-  // Cast to a handle of a related type; empty when the object is of another kind.
-  template <class U>
-  Handle<U> As() const {
-    return Handle<U>(dynamic_cast<U*>(get()));
-  }
   void Reset() {
     line_.reset();
     object_ = nullptr;

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <numbers>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace kw {
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
+inline constexpr float kRadiansToDegrees = 180 / kPi;
 
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;

@@ -13,7 +13,6 @@ using placement::ToB2;
 using placement::ToVec2;
 
 namespace {
-constexpr float kRadiansToDegrees = 57.29577951f;
 }
 
 void Body::Reflect(TypeBuilder<Body>& t) {

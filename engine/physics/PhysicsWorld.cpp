@@ -5,6 +5,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/internal/ContactBook.h"
 #include "engine/physics/internal/Placement.h"
@@ -102,6 +103,7 @@ PhysicsWorld& PhysicsWorld::Of(World& world) {
 // ---------------------------------------------------------------- bodies
 
 void PhysicsWorld::AddBody(Body& body) {
+  KW_ASSERT(!b2_->IsLocked(), "a body or collider changed from inside a physics callback");
   const Transform& t = body.transform();
   b2BodyDef def;
   def.type = ToB2Type(body.type_);
@@ -137,6 +139,7 @@ void PhysicsWorld::AdoptColliders(Body& body, SceneObject& object) {
 }
 
 void PhysicsWorld::RemoveBody(Body& body) {
+  KW_ASSERT(!b2_->IsLocked(), "a body or collider changed from inside a physics callback");
   if (!body.body_) return;
   const std::vector<Collider*> colliders = body.colliders_;
   for (Collider* c : colliders) Detach(*c);
@@ -154,6 +157,7 @@ void PhysicsWorld::RemoveBody(Body& body) {
 }
 
 void PhysicsWorld::ChangeBodyType(Body& body, BodyType type) {
+  KW_ASSERT(!b2_->IsLocked(), "a body or collider changed from inside a physics callback");
   body.type_ = type;
   // Box2D drops the body's contacts and finds them again over the next steps.
   contacts_->Hold(body.colliders_);
@@ -181,6 +185,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 }
 
 void PhysicsWorld::Attach(Collider& c) {
+  KW_ASSERT(!b2_->IsLocked(), "a body or collider changed from inside a physics callback");
   Transform& t = c.transform();
   c.layer_ = c.gameObject().layer();
   c.parentAtAttach_ = t.parent();
@@ -231,6 +236,7 @@ void PhysicsWorld::CreateFixtures(Collider& c) {
 }
 
 void PhysicsWorld::Detach(Collider& c) {
+  KW_ASSERT(!b2_->IsLocked(), "a body or collider changed from inside a physics callback");
   if (!c.carrier_) return;
   const auto exits = contacts_->Forget(c);
   contacts_->SetMuted(true);
@@ -351,7 +357,7 @@ void PhysicsWorld::SyncToTransforms() {
     t.SetPosition(Vec3(p, t.position().z));
     if (turns) {
       const Vec3 e = t.eulerAngles();
-      t.SetEulerAngles(Vec3(e.x, e.y, b->body_->GetAngle() * 57.29577951f));
+      t.SetEulerAngles(Vec3(e.x, e.y, b->body_->GetAngle() * kRadiansToDegrees));
     }
     b->writtenPosition_ = p;
     b->writtenStamp_ = ChainStamp(t);

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/core/Assert.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
@@ -82,6 +83,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Transform* Transform::GetChild(std::size_t index) const {
+  KW_ASSERT(index < children_.size(), "child index out of range");
   return index < children_.size() ? &children_[index]->transform() : nullptr;
 }
 

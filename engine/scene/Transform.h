@@ -48,6 +48,7 @@ class Transform {
   Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
 
   std::size_t childCount() const { return children_.size(); }
+  // The child at `index`; an index out of range is a programmer error (nullptr in release).
   Transform* GetChild(std::size_t index) const;
   // Direct child by name, or a '/'-separated path of names below this one. Sees inactive
   // children. Returns nullptr when nothing matches.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
@@ -13,6 +14,10 @@ namespace kw {
 namespace {
 
 constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
+
+// The world whose steps run now, and every world alive, oldest first (see World::live).
+thread_local World* tRunning = nullptr;
+thread_local std::vector<World*> tAlive;
 
 // Objects a teardown goes over again when its own steps keep making new ones.
 constexpr int kTeardownRounds = 16;
@@ -38,9 +43,15 @@ ProjectSettings LoadSettings(Resources& resources) {
 
 }  // namespace
 
+World* World::live() { return tRunning ? tRunning : tAlive.empty() ? nullptr : tAlive.back(); }
+
+World::LiveScope::LiveScope(World& world) : previous_(std::exchange(tRunning, &world)) {}
+World::LiveScope::~LiveScope() { tRunning = previous_; }
+
 // A lifecycle step must not take the frame down with it. While one runs, scene loads wait.
 template <class F>
 void World::RunStep(Component& c, const char* step, F&& f) {
+  const LiveScope live(*this);
   ++stepDepth_;
   try {
     f();
@@ -56,7 +67,9 @@ World::World(WorldConfig config)
       resources_(std::move(config.resourceRoots)),
       settings_(LoadSettings(resources_)),
       random_(config.seed),
-      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+  tAlive.push_back(this);
+}
 
 World::~World() {
   // Take everything down in order while the world is still whole, then the systems, which
@@ -67,6 +80,7 @@ World::~World() {
     TearDown(*persistent_);
   }
   systems_.clear();
+  std::erase(tAlive, this);
 }
 
 // ---------------------------------------------------------------- objects
@@ -546,6 +560,7 @@ void World::CompactLive() {
 }
 
 void World::Frame(double realDeltaSeconds) {
+  const LiveScope live(*this);
   inFrame_ = true;
   // The clocks add up in double, so game time stays exact over hours of play.
   const double real = std::clamp(realDeltaSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime));

@@ -51,6 +51,21 @@ class World {
   TweenRunner& tweens() { return tweens_; }
   Prefs* prefs() const { return prefs_; }
 
+  // The world that game-wide services answer for (the game's event bus, its package): the one
+  // whose frame or lifecycle step is running, else the newest world still alive; nullptr when
+  // there is none. Code outside every world's steps (a tool, a test) may enter one with
+  // LiveScope to make it the live one until the scope ends.
+  static World* live();
+  class LiveScope {
+   public:
+    explicit LiveScope(World& world);
+    ~LiveScope();
+    LiveScope(const LiveScope&) = delete;
+
+   private:
+    World* previous_;
+  };
+
   // --- scenes ---
   // Replaces the current scene by the build list's scene: at once when called from outside
   // the world's steps, at the start of the next frame when called inside a frame or from a

@@ -22,7 +22,6 @@ namespace kw {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 struct ImageDraw {
   const glm::mat4* toScreen;

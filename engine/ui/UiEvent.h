@@ -25,11 +25,6 @@ class UiEvent {
   void RemoveListener(ListenerId id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
   }
-  // Every listener of `owner`.
-  void RemoveListeners(const Object& owner) {
-    std::erase_if(listeners_, [&owner](const Listener& l) { return l.owned && l.owner.Refers(&owner); });
-  }
-  void RemoveAllListeners() { listeners_.clear(); }
   // Listeners that can still be called.
   std::size_t listenerCount() const {
     std::size_t n = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -12,23 +13,19 @@
 #include "game/Package/PackageLocalItemsJson.h"
 #include "game/Package/PackageTableItemsData.h"
 
-std::unique_ptr<PackageLocalItemsData> PackageLocalItemsData::_instance;
-
 PackageLocalItemsData& PackageLocalItemsData::instance() {
-  if (!_instance) _instance.reset(new PackageLocalItemsData());
-  return *_instance;
+  kw::World* live = kw::World::live();
+  KW_ASSERT(live, "PackageLocalItemsData::instance() with no world alive");
+  return Of(*live);
 }
 
-void PackageLocalItemsData::Bind(kw::World& world) { world_ = &world; }
-
-void PackageLocalItemsData::ResetForTests() {
-  burningTime = kMaxBurningTime;
-  packageLocalItemList.reset();
-  world_ = nullptr;
+PackageLocalItemsData& PackageLocalItemsData::Of(kw::World& world) {
+  if (auto* store = world.GetSystem<PackageLocalItemsData>()) return *store;
+  return world.AddSystem<PackageLocalItemsData>(world);
 }
 
 void PackageLocalItemsData::FirePackageChanged() {
-  ObserverManager::instance().EnterTrigger("PackageLocalItemChanged");
+  ObserverManager::Of(*world_).EnterTrigger("PackageLocalItemChanged");
 }
 
 PackageLocalItemsData::ItemList& PackageLocalItemsData::LoadedList() {

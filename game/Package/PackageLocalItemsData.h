@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/System.h"
 #include "game/Package/PackageLocalItem.h"
 
 namespace kw {
 class World;
 }
 
-// The one process-wide record of what the player carries (the package) and how long the
-// flame still burns. Every change of the package fires "PackageLocalItemChanged".
-//
-// The store reads the item table, makes uids and reaches the preference store through the
-// world it is bound to: the game scene binds it on its first frame (Bind(world())), tests
-// bind their own world. The binding must be renewed when that world goes away.
-class PackageLocalItemsData {
+// The record of what the player carries (the package) and how long the flame still burns: a
+// service of one world, made on first use and gone with its world, so every new world starts
+// with a full flame and no package. Every change of the package fires
+// "PackageLocalItemChanged" on that world's event bus. The store reads the item table, makes
+// uids and reaches the preference store through its world.
+class PackageLocalItemsData : public kw::System {
  public:
   static constexpr const char* kPackageKey = "PlayerPackageLocalItems";
   static constexpr const char* kBurningTimeKey = "PlayerBurningTime";
@@ -27,11 +27,12 @@ class PackageLocalItemsData {
 
   using ItemList = std::vector<std::shared_ptr<PackageLocalItem>>;
 
+  // The live world's store (kw::World::live(): the world whose step is running).
   static PackageLocalItemsData& instance();
+  // This world's store.
+  static PackageLocalItemsData& Of(kw::World& world);
 
-  void Bind(kw::World& world);
-  // Back to a store just made (burning time 300, no package) and unbound.
-  void ResetForTests();
+  explicit PackageLocalItemsData(kw::World& world) : world_(&world) {}
 
   // Seconds the flame still burns. Other parts read and write it directly.
   float burningTime = kMaxBurningTime;
@@ -52,7 +53,7 @@ class PackageLocalItemsData {
   // burningTime += the entry's remain, at most 300. The entry itself is left as it is.
   void AddBurningItem(const std::string& uid);
 
-  // Reads the package from the preference store, once per process (later calls do nothing).
+  // Reads the package from the preference store, once per world (later calls do nothing).
   // A stored value that is not a package leaves an empty package, a warning, and the text
   // kept aside under kCorruptPackageKey.
   void LoadPackageLocalData();
@@ -64,13 +65,10 @@ class PackageLocalItemsData {
   std::size_t count() const { return packageLocalItemList ? packageLocalItemList->size() : 0; }
 
  private:
-  PackageLocalItemsData() = default;
-
   // The package list, loaded first when it does not exist yet.
   ItemList& LoadedList();
   std::string NewUid();
-  static void FirePackageChanged();
+  void FirePackageChanged();
 
-  static std::unique_ptr<PackageLocalItemsData> _instance;
-  kw::World* world_ = nullptr;
+  kw::World* world_;
 };

@@ -27,7 +27,6 @@ void SetShown(kw::SceneObject* button, bool shown) {
 }  // namespace
 
 void PackageManager::Awake() {
-  PackageLocalItemsData::instance().Bind(world());
   if (kw::Transform* hand = transform().Find("ItemInHand")) _hand = hand->gameObject().GetComponent<ItemInHand>();
   _fightController = gameObject().GetComponent<PlayFightControl>();
   ObserverManager& events = ObserverManager::instance();

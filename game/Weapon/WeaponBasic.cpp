@@ -24,7 +24,6 @@ constexpr int kMinLandingTilt = 20;
 constexpr int kMaxLandingTilt = 29;
 constexpr float kLandingTiltSeconds = 0.05f;
 constexpr float kEpsilon = 0.00001f;
-constexpr float kPi = 3.14159265358979f;
 constexpr float kMaxTravelPerStep = 2;  // the physics engine moves no body farther in one step
 
 kw::Vec2 Normalized(kw::Vec2 v) {
@@ -35,7 +34,7 @@ kw::Vec2 Normalized(kw::Vec2 v) {
 // Degrees from straight up to `d`, counter-clockwise positive (left, or straight up/down).
 float AngleFromUp(kw::Vec2 d) {
   if (d == kw::Vec2(0)) return 0;
-  const float degrees = std::acos(std::clamp(d.y, -1.0f, 1.0f)) * 180 / kPi;
+  const float degrees = std::acos(std::clamp(d.y, -1.0f, 1.0f)) * kw::kRadiansToDegrees;
   return d.x <= 0 ? degrees : -degrees;
 }
 
@@ -67,7 +66,6 @@ void WeaponBasic::Throw(GameEntity& parent, kw::Vec2 direction, float chargingTi
   const float maxSpeed = weaponItem ? weaponItem->maxFlyingSpeed : 0;
   _initialVelocity = d * (maxSpeed * chargingTime);
   transform().SetEulerAngles(kw::Vec3(0, 0, AngleFromUp(d)));
-  OnThrown();
 }
 
 void WeaponBasic::StopFlying() {
@@ -82,7 +80,6 @@ void WeaponBasic::FixedUpdate() {
   DroppedItemController::FixedUpdate();
   if (!_isFlying) return;
 
-  OnFlying();
   const float dt = world().time().deltaTime;
   _mFlyingTime += dt;
   if (GameEntity* entity = SweepForEntity(_initialVelocity * dt)) {

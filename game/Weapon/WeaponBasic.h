@@ -18,8 +18,6 @@ class WeaponBasic : public DroppedItemController {
     DroppedItemController::Reflect(t);
   }
 
-  virtual void OnThrown() {}
-  virtual void OnFlying() {}
   // False dissolves the weapon where it landed.
   virtual bool OnHittingGround() { return true; }
   // False dissolves the weapon after the hit; true leaves it where it is.

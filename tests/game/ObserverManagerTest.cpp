@@ -19,11 +19,11 @@ struct Ear {
   void HearNumber(int n) { calls->push_back(name + std::to_string(n)); }
 };
 
+// The bus of a world of its own: every test starts with no listeners.
 class ObserverManagerTest : public testing::Test {
  protected:
-  void SetUp() override { bus.Clear(); }
-  void TearDown() override { bus.Clear(); }
-
+  kw::ComponentRegistry registry;
+  kw::World world{{.registry = &registry}};
   ObserverManager& bus = ObserverManager::instance();
   Calls calls;
   Ear a{&calls, "a"}, b{&calls, "b"}, c{&calls, "c"};
@@ -148,8 +148,6 @@ class DeathListener : public kw::Behaviour {
 };
 
 TEST_F(ObserverManagerTest, ListenersOfDestroyedOwnersAreNeverCalled) {
-  kw::ComponentRegistry registry;
-  kw::World world({&registry, {}, 0});
   kw::SceneObject& doomed = world.CreateObject("Doomed");
   doomed.AddComponent<DeathListener>(&calls, "doomed");
   world.CreateObject("Survivor").AddComponent<DeathListener>(&calls, "survivor");
@@ -167,8 +165,6 @@ TEST_F(ObserverManagerTest, ListenersOfDestroyedOwnersAreNeverCalled) {
 }
 
 TEST_F(ObserverManagerTest, BoundCallableEqualsOnlyItsCopies) {
-  kw::ComponentRegistry registry;
-  kw::World world({&registry, {}, 0});
   kw::SceneObject& owner = world.CreateObject("Owner");
   const auto first =
       EventListener<int>::Bind(owner, [&](int n) { calls.push_back("first" + std::to_string(n)); });

@@ -38,12 +38,11 @@ TEST(AutomationTest, ScriptedRunIsCheckedThroughItsDump) {
   const Json state = Json::parse(dump.Read());
   std::vector<std::string> keys;
   for (const auto& [key, value] : state.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"time", "frame", "scene", "burningTime", "package", "objects"}));
+  // The engine's own keys only: what a game adds comes through its hooks.
+  EXPECT_EQ(keys, (std::vector<std::string>{"time", "frame", "scene", "objects"}));
   EXPECT_EQ(state["time"], 1.5);
   EXPECT_EQ(state["frame"], 96);
   EXPECT_EQ(state["scene"], 0);
-  EXPECT_EQ(state["burningTime"], 0);
-  EXPECT_EQ(state["package"], Json::array());
 
   const Json& objects = state["objects"];
   ASSERT_EQ(objects.size(), 4u);
@@ -118,7 +117,7 @@ TEST(AutomationTest, GameHooksFillTheDump) {
       .gameState =
           [](kw::World&, Json& dump) {
             dump["burningTime"] = 42.5;
-            dump["package"].push_back({{"uid", 1}, {"id", 3}, {"num", 2}, {"remain", 0.25}});
+            dump["package"] = Json::array({{{"uid", 1}, {"id", 3}, {"num", 2}, {"remain", 0.25}}});
           },
       .objectFields =
           [](const kw::SceneObject& o, Json& entry) {
@@ -127,7 +126,9 @@ TEST(AutomationTest, GameHooksFillTheDump) {
   };
   const Json state = kw::DumpState(world, hooks);
   EXPECT_EQ(state.dump(), Json::parse(state.dump()).dump());  // order survives
-  EXPECT_EQ(state.begin().key(), "time");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : state.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"time", "frame", "scene", "burningTime", "package", "objects"}));
   EXPECT_EQ(state["burningTime"], 42.5);
   EXPECT_EQ(state["package"].dump(), R"([{"uid":1,"id":3,"num":2,"remain":0.25}])");
   EXPECT_EQ(std::prev(state["objects"][0].end()).key(), "currentState");

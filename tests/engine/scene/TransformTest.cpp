@@ -75,7 +75,9 @@ TEST_F(TransformTest, ChildrenAreFoundByIndexNameAndPathInOrder) {
   kw::Transform& package = world.CreateObject("Package", &hud).transform();
   for (const char* name : {"Cell", "Cell (1)", "Cell (2)"}) world.CreateObject(name, &package);
   EXPECT_EQ(package.GetChild(1)->gameObject().name(), "Cell (1)");
-  EXPECT_EQ(package.GetChild(3), nullptr);
+#ifdef NDEBUG
+  EXPECT_EQ(package.GetChild(3), nullptr);  // out of range: a programmer error, see AssertTest
+#endif
   EXPECT_EQ(hud.Find("Package/Cell (2)"), package.GetChild(2));
   EXPECT_EQ(hud.Find("Package/Nope"), nullptr);
   EXPECT_EQ(hud.Find("Cell"), nullptr);  // only direct children by name

@@ -58,11 +58,8 @@ class DroppedItemTest : public testing::Test {
   }
 
   void SetUp() override {
-    ObserverManager::instance().Clear();
-    store.ResetForTests();
-    store.Bind(world);
     store.LoadPackageLocalData();
-    ObserverManager::instance().AddEventListener("PackageLocalItemChanged", &changes, &EventCounter::Hear);
+    ObserverManager::Of(world).AddEventListener("PackageLocalItemChanged", &changes, &EventCounter::Hear);
 
     player.SetTag("Player");
     player.SetLayer(*world.settings().LayerFromName("Player"));
@@ -78,11 +75,6 @@ class DroppedItemTest : public testing::Test {
     ASSERT_EQ(DroppedItemManager::instance(), manager);
     changes.count = 0;
   }
-  void TearDown() override {
-    ObserverManager::instance().Clear();
-    store.ResetForTests();
-  }
-
   const PackageTableItem* Record(int id) {
     return PackageTableItemsData::FindTableItem(world.resources(), id);
   }
@@ -110,7 +102,7 @@ class DroppedItemTest : public testing::Test {
   kw::World world{{.registry = &registry,
                    .resourceRoots = {KW_FIXTURES_DIR "/game/ItemTable", KW_ASSETS_DIR},
                    .seed = kSeed}};
-  PackageLocalItemsData& store = PackageLocalItemsData::instance();
+  PackageLocalItemsData& store = PackageLocalItemsData::Of(world);
   EventCounter changes;
   kw::SceneObject& player = world.CreateObject("Player");
   RangeRecorder* range = nullptr;
@@ -248,9 +240,7 @@ TEST_F(DroppedItemTest, APickUpKeepsThePackageAtEightEntries) {
       {"seven, non-stacking", sevenSingles, 5, true},
   };
   for (const RoomCase& c : cases) {
-    store.ResetForTests();
-    store.Bind(world);
-    store.LoadPackageLocalData();
+    store.packageLocalItemList.emplace();  // an empty package for each case
     for (int id : c.held) store.AddLocalItem(id, 1);
     DroppedItemController* item = Lay(c.item, {0, 0});
     Frames(3);

@@ -29,11 +29,7 @@ class GameWorldTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 0.02f;
 
-  GameWorldTest() {
-    ObserverManager::instance().Clear();
-    PackageLocalItemsData::instance().ResetForTests();
-    kw::AddEngineSystems(world);
-  }
+  GameWorldTest() { kw::AddEngineSystems(world); }
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.Frame(kFrame);

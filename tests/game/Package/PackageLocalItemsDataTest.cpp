@@ -19,19 +19,12 @@ struct EventCounter {
   void Hear() { ++count; }
 };
 
-// The store and the event bus are process-wide: every test starts them afresh, bound to its
-// own world (item table fixture, an in-memory preference store that is never saved).
+// The store and the event bus belong to the test's world (item table fixture, an in-memory
+// preference store that is never saved), so every test starts with fresh ones.
 class PackageStoreTest : public testing::Test {
  protected:
   void SetUp() override {
-    ObserverManager::instance().Clear();
-    store.ResetForTests();
-    store.Bind(world);
-    ObserverManager::instance().AddEventListener("PackageLocalItemChanged", &changes, &EventCounter::Hear);
-  }
-  void TearDown() override {
-    ObserverManager::instance().Clear();
-    store.ResetForTests();
+    ObserverManager::Of(world).AddEventListener("PackageLocalItemChanged", &changes, &EventCounter::Hear);
   }
 
   // Loads an empty package and forgets the load's event.
@@ -47,11 +40,10 @@ class PackageStoreTest : public testing::Test {
 
   kw::ComponentRegistry registry;
   kw::Prefs prefs{std::filesystem::path(testing::TempDir()) / "kindlewood-package-test-never-written.json"};
-  kw::World world{{.registry = &registry,
-                   .resourceRoots = {KW_FIXTURES_DIR "/game/ItemTable"},
-                   .seed = 7,
-                   .prefs = &prefs}};
-  PackageLocalItemsData& store = PackageLocalItemsData::instance();
+  kw::WorldConfig config{
+      .registry = &registry, .resourceRoots = {KW_FIXTURES_DIR "/game/ItemTable"}, .seed = 7, .prefs = &prefs};
+  kw::World world{config};
+  PackageLocalItemsData& store = PackageLocalItemsData::Of(world);
   EventCounter changes;
 };
 
@@ -137,8 +129,7 @@ TEST_F(PackageStoreTest, FiresOnEveryChangeAndOnARemoveOfAnIdNotHeld) {
       {"remove by uid", [](auto& s) { s.RemoveLocalItem(s.packageLocalItemList->back()->uid, 1); }, 1, 0},
   };
   for (const EventCase& c : cases) {
-    store.ResetForTests();
-    store.Bind(world);
+    store.packageLocalItemList.reset();  // not loaded yet, for each case
     StartEmpty();
     store.AddLocalItem(3, 1);
     changes.count = 0;
@@ -191,14 +182,15 @@ TEST_F(PackageStoreTest, SavesInTheStoredFormAndReadsItBack) {
                 R"(","id":5,"num":1,"remain":120.0}])");
   EXPECT_EQ(prefs.GetString("PlayerBurningTime"), "12.5");
 
-  // A new process: the package comes back, the burning time starts full again.
+  // A new process (a new world, the same preference store): the package comes back, the
+  // burning time starts full again.
   const std::string saved = prefs.GetString("PlayerPackageLocalItems");
-  store.ResetForTests();
-  store.Bind(world);
-  store.LoadPackageLocalData();
-  ASSERT_EQ(store.count(), 2u);
-  EXPECT_FLOAT_EQ(store.burningTime, 300);
-  store.SavePackageLocalData();
+  kw::World next{config};
+  PackageLocalItemsData& restored = PackageLocalItemsData::Of(next);
+  restored.LoadPackageLocalData();
+  ASSERT_EQ(restored.count(), 2u);
+  EXPECT_FLOAT_EQ(restored.burningTime, 300);
+  restored.SavePackageLocalData();
   EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems"), saved);
 }
 
@@ -233,8 +225,7 @@ TEST_F(PackageStoreTest, AnUnreadableStoredPackageIsKeptAsideAndAnEmptyOneUsed) 
       R"([{"uid":"a","id":3,"num":1,"remain":20.0},null])",
   };
   for (const std::string& text : bad) {
-    store.ResetForTests();
-    store.Bind(world);
+    store.packageLocalItemList.reset();  // not loaded yet, for each case
     prefs.DeleteKey("PlayerPackageLocalItems.corrupt");
     prefs.SetString("PlayerPackageLocalItems", text);
     changes.count = 0;

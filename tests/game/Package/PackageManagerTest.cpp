@@ -191,15 +191,15 @@ TEST_F(PackageManagerTest, ThePackageIsKeptInThePreferenceStoreAndRestoredByTheN
   const std::string kept = prefs.GetString(PackageLocalItemsData::kPackageKey);
   EXPECT_EQ(kept, PackageLocalItemsJson::WritePackage(*store.packageLocalItemList));
 
-  // The next process: a fresh store, the same preference file contents.
+  // The next process: a new world with a fresh store, the same preference file contents.
   const std::string uid = store.FindLocalItem(kNiceStick)->uid;
-  store.ResetForTests();
-  store.Bind(world);
-  store.LoadPackageLocalData();
-  ASSERT_EQ(Count(), 2u);
-  EXPECT_EQ(store.FindLocalItem(kBranch)->num, 2);
-  EXPECT_EQ(store.FindLocalItem(kNiceStick)->uid, uid);
-  EXPECT_EQ(store.burningTime, PackageLocalItemsData::kMaxBurningTime);
+  kw::World next{config};
+  PackageLocalItemsData& restored = PackageLocalItemsData::Of(next);
+  restored.LoadPackageLocalData();
+  ASSERT_EQ(restored.count(), 2u);
+  EXPECT_EQ(restored.FindLocalItem(kBranch)->num, 2);
+  EXPECT_EQ(restored.FindLocalItem(kNiceStick)->uid, uid);
+  EXPECT_EQ(restored.burningTime, PackageLocalItemsData::kMaxBurningTime);
 }
 
 }  // namespace

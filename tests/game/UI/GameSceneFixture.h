@@ -32,15 +32,7 @@ class GameSceneTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 0.02f;
 
-  GameSceneTest() {
-    ObserverManager::instance().Clear();
-    store.ResetForTests();
-    kw::AddEngineSystems(world);
-  }
-  ~GameSceneTest() override {
-    ObserverManager::instance().Clear();
-    store.ResetForTests();
-  }
+  GameSceneTest() { kw::AddEngineSystems(world); }
 
   void SetUp() override {
     ASSERT_TRUE(world.LoadScene(1));
@@ -89,12 +81,10 @@ class GameSceneTest : public ::testing::Test {
   int Ids(std::size_t index) const { return (*store.packageLocalItemList)[index]->id; }
   std::size_t Count() const { return store.count(); }
 
-  PackageLocalItemsData& store = PackageLocalItemsData::instance();
   kw::Prefs prefs{std::filesystem::path(::testing::TempDir()) / "kindlewood-hud-test-never-saved.json"};
-  kw::World world{{.registry = &Registry(),
-                   .resourceRoots = {KW_ASSETS_DIR, KW_GENERATED_DIR},
-                   .seed = 5,
-                   .prefs = &prefs}};
+  kw::WorldConfig config{.registry = &Registry(), .resourceRoots = {KW_ASSETS_DIR, KW_GENERATED_DIR}, .seed = 5, .prefs = &prefs};
+  kw::World world{config};
+  PackageLocalItemsData& store = PackageLocalItemsData::Of(world);
   PackageManager* player = nullptr;
   UIManager* hud = nullptr;
 };
