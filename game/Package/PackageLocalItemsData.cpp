@@ -3,25 +3,20 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
+#include "engine/scene/WorldService.h"
 #include "game/ObserverManager.h"
 #include "game/Package/PackageBurningItem.h"
 #include "game/Package/PackageLocalItemsJson.h"
 #include "game/Package/PackageTableItemsData.h"
 
-PackageLocalItemsData& PackageLocalItemsData::instance() {
-  kw::World* live = kw::World::live();
-  KW_ASSERT(live, "PackageLocalItemsData::instance() with no world alive");
-  return Of(*live);
-}
+PackageLocalItemsData& PackageLocalItemsData::instance() { return kw::LiveServiceOf<PackageLocalItemsData>(); }
 
 PackageLocalItemsData& PackageLocalItemsData::Of(kw::World& world) {
-  if (auto* store = world.GetSystem<PackageLocalItemsData>()) return *store;
-  return world.AddSystem<PackageLocalItemsData>(world);
+  return kw::ServiceOf<PackageLocalItemsData>(world);
 }
 
 void PackageLocalItemsData::FirePackageChanged() {

@@ -21,7 +21,8 @@ TEST(AssertDeathTest, ProgrammerErrorsStopAtTheSpotWithAMessage) {
   world.Destroy(*gone.get());
 
   EXPECT_DEATH(static_cast<void>(*gone), "programmer error: dereferencing an empty handle");
-  EXPECT_DEATH(static_cast<void>(parent.transform().GetChild(1)), "programmer error: child index out of range");
+  EXPECT_DEATH(static_cast<void>(parent.transform().GetChild(1)),
+               "programmer error: child index out of range");
   EXPECT_EQ(parent.transform().GetChild(0)->gameObject().name(), "Child");
 #endif
 }

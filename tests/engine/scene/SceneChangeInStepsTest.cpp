@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Body.h"
@@ -76,7 +76,8 @@ TEST_F(SceneChangeInStepsTest, ObjectMadeDuringTeardownGoesWithTheOldScene) {
     } else {
       ASSERT_TRUE(world->LoadScene(1));
     }
-    EXPECT_EQ(Of(TakeSteps(), "Late"), (Steps{"Late.Awake", "Late.OnEnable", "Late.OnDisable", "Late.OnDestroy"}));
+    EXPECT_EQ(Of(TakeSteps(), "Late"),
+              (Steps{"Late.Awake", "Late.OnEnable", "Late.OnDisable", "Late.OnDestroy"}));
     EXPECT_EQ(world->Find("Late"), nullptr);
     for (int i = 0; i < 3; ++i) world->Frame(0.02f);
     const Steps after = TakeSteps();
@@ -89,14 +90,15 @@ TEST_F(SceneChangeInStepsTest, ObjectMadeDuringTeardownGoesWithTheOldScene) {
 // other scene replaces it at the start of the next frame.
 TEST_F(SceneChangeInStepsTest, LoadFromACreationStepOfASceneBeingLoadedWaitsForTheNextFrame) {
   ASSERT_TRUE(world->LoadScene(2));
-  EXPECT_EQ(TakeSteps(), (Steps{"F.Awake", "F.OnEnable", "Loader.Awake", "Loader.OnEnable", "G.Awake", "G.OnEnable",
-                                "H.Awake", "H.OnEnable"}));
+  EXPECT_EQ(TakeSteps(), (Steps{"F.Awake", "F.OnEnable", "Loader.Awake", "Loader.OnEnable", "G.Awake",
+                                "G.OnEnable", "H.Awake", "H.OnEnable"}));
   EXPECT_EQ(world->activeScene()->buildIndex(), 2);
   world->Frame(0.02f);
   EXPECT_EQ(world->activeScene()->buildIndex(), 1);
   const Steps steps = TakeSteps();
   EXPECT_EQ(Of(steps, "H"), (Steps{"H.OnDisable", "H.OnDestroy"}));
-  EXPECT_EQ(Of(steps, "D"), (Steps{"D.Awake", "D.OnEnable", "D.Start", "D.FixedUpdate", "D.Update", "D.LateUpdate"}));
+  EXPECT_EQ(Of(steps, "D"),
+            (Steps{"D.Awake", "D.OnEnable", "D.Start", "D.FixedUpdate", "D.Update", "D.LateUpdate"}));
 }
 
 // The world's own end tears down what its objects leave behind, physics included.
