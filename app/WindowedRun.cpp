@@ -21,7 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool PastEnd(const kw::World& world, const Options& options, double dt) {
-  return options.seconds && world.time().time + dt * 0.5 > *options.seconds;
+  return options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw
     }
     const double frame = kw::DecimalSeconds(automation.NextFrameTime(dt));
     if (PastEnd(world, options, frame)) break;
-    if (capture && !requested && world.time().time + frame * 1.5 >= options.at) {
+    if (capture && !requested && world.time().time + world.GameTimeOf(frame) * 1.5 >= options.at) {
       renderer.RequestScreenshot(*options.screenshot);
       requested = true;
     }

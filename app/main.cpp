@@ -43,7 +43,7 @@ std::filesystem::path GeneratedDir() {
 void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& automation, float frameTime) {
   while (!world.quitRequested()) {
     const double dt = kw::DecimalSeconds(automation.NextFrameTime(frameTime));
-    if (options.seconds && world.time().time + dt * 0.5 > *options.seconds) break;
+    if (options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds) break;
     world.Frame(dt);
   }
 }

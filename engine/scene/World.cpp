@@ -564,7 +564,7 @@ void World::Frame(double realDeltaSeconds) {
   inFrame_ = true;
   // The clocks add up in double, so game time stays exact over hours of play.
   const double real = std::clamp(realDeltaSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime));
-  const double scaled = real * time_.timeScale;
+  const double scaled = GameTimeOf(realDeltaSeconds);
   const auto dt = static_cast<float>(scaled);
   time_.unscaledDeltaTime = static_cast<float>(real);
   time_.realtimeSinceStartup += realDeltaSeconds;

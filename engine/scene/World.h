@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -116,6 +117,10 @@ class World {
   // --- frame ---
   // One frame of `realDeltaSeconds` real time (scaled by timeScale for game time).
   void Frame(double realDeltaSeconds);
+  // The game time a frame of `realDeltaSeconds` adds: clamped to maximumDeltaTime, scaled.
+  double GameTimeOf(double realDeltaSeconds) const {
+    return std::clamp(realDeltaSeconds, 0.0, static_cast<double>(time_.maximumDeltaTime)) * time_.timeScale;
+  }
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
