@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Entity/GameWorldTest.h"
 #include "game/UI/LifeLine/LifeLineController.h"
 
@@ -72,6 +73,34 @@ TEST_F(LifeLineControllerTest, SetValueGlidesToTheTimeOneStepAheadOverOneSecond)
   StepSeconds(1.1f);
   EXPECT_NEAR(At().x, -290, 1e-3f);
   EXPECT_FLOAT_EQ(line->val, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The HUD's life line rests where its anchors put it (700 canvas units right of the top-left
+// corner), also after the screen changed shape under it.
+using HudLifeLineTest = gametest::GameWorldTest;
+
+TEST_F(HudLifeLineTest, MovesWithItsAnchorsWhenTheScreenChanges) {
+  kw::UiSystem& ui = kw::UiSystem::Of(world);
+  ui.SetScreenSize({1920, 1080});
+  ASSERT_NE(world.Instantiate("Prefabs/UI/HUD"), nullptr);
+  LifeLineController* line = world.Find("HUD/LifeLine")->GetComponent<LifeLineController>();
+  line->val = LifeLineController::kFullTime;
+  line->SubValue(0);
+  EXPECT_NEAR(line->transform().localPosition().x, -960 + 700, 1e-3f);
+
+  for (const kw::Vec2 screen : {kw::Vec2(2400, 1080), kw::Vec2(1280, 720), kw::Vec2(2520, 1080)}) {
+    SCOPED_TRACE(screen.x);
+    ui.SetScreenSize(screen);
+    Step();  // the canvases are laid out again at the start of the frame
+    line->SubValue(0);
+    const float halfWidth = screen.x / 2 * (1080 / screen.y);  // canvas units, the height matched
+    EXPECT_NEAR(line->transform().localPosition().x, -halfWidth + 700, 1e-3f);
+    EXPECT_NEAR(line->PlacementFor(0).x, -halfWidth + 700 - 600, 1e-3f);
+  }
 }
 
 }  // namespace
