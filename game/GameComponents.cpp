@@ -7,6 +7,12 @@
 #include "game/DroppedItem/DroppedItemManager.h"
 #include "game/Enemy/BadNormalEnemy.h"
 #include "game/Enemy/EnemyManager.h"
+#include "game/Enemy/LivingWood/LivingWoodEnemy.h"
+#include "game/Entity/DeadTree/DeadTree.h"
+#include "game/Entity/EntityManager.h"
+#include "game/Entity/FruitTree/FruitTree.h"
+#include "game/Entity/FruitTree/RedFruit.h"
+#include "game/Entity/WoodNest/WoodNest.h"
 #include "game/Player/FlameLight.h"
 #include "game/Player/ItemInHand.h"
 #include "game/Player/PackageManager.h"
@@ -60,4 +66,12 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<PlayFightController>("PlayFightController");
   registry.Add<PlayFightRange>("PlayFightRange");
   registry.Add<AttackButtonController>("AttackButtonController");
+  // Trees, nests and the living wood.
+  registry.Add<EntityManager>("EntityManager");
+  registry.Add<DeadTree>("DeadTree");
+  registry.Add<FruitTree>("FruitTree");
+  registry.Add<RedFruit>("RedFruit");
+  registry.Add<WoodNest>("WoodNest");
+  registry.Add<LivingWoodEnemy>("LivingWoodEnemy");
+  registry.Add<LivingWoodSight>("LivingWoodSight");
 }
