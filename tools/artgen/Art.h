@@ -52,5 +52,7 @@ void DrawWorld(SpriteSet& set);
 void DrawItems(SpriteSet& set);
 void DrawUi(SpriteSet& set);
 void DrawGround(SpriteSet& set);
+void DrawTrees(SpriteSet& set);
+void DrawLivingWood(SpriteSet& set);
 
 }  // namespace kw::art
