@@ -55,7 +55,7 @@ Canvas FruitTree() {
   std::vector<Shape> blobs;
   for (int i = 0; i < 11; ++i) {
     const float a = kTau * i / 11;
-    blobs.push_back(Circle(crown + glm::vec2(std::cos(a) * 196, std::sin(a) * 150), 78 + 18 * Hash01(i, 8)));
+    blobs.push_back(Circle(crown + glm::vec2(std::cos(a) * 178, std::sin(a) * 140), 70 + 16 * Hash01(i, 8)));
   }
   blobs.push_back(Circle(crown, 190));
   Shape canopy = Union(blobs, 24);
