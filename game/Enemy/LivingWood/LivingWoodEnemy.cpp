@@ -76,6 +76,8 @@ void LivingWoodEnemy::OnDisable() {
 
 void LivingWoodEnemy::ChangeStateToPickable() {
   resistance = kPickableResistance;
+  // Untagged, the player's fight range does not take it in again while it lies there.
+  gameObject().SetTag("Untagged");
   if (!_player) _player = world().FindObjectOfType<PlayFightController>();
   if (_player) _player->RemoveEntityInRange(this);
 }

@@ -36,7 +36,8 @@ class LivingWoodEnemy : public EnemyBasic {
     t.Field("speed", &LivingWoodEnemy::speed).Field("respawnTime", &LivingWoodEnemy::respawnTime);
   }
 
-  // Knock-back no longer moves it, and the player's lock-on forgets it.
+  // Knock-back no longer moves it, and the player's lock-on forgets it (and, untagged until
+  // it gets up, does not take it in again).
   void ChangeStateToPickable();
 
   void OnDie() override;

@@ -82,6 +82,7 @@ void Idle::OnEnter() {
     item->isCanPickUp = false;
   if (auto layer = WorldOf(*this).settings().LayerFromName("Enemy(AutoLock)"))
     currentGameObject->SetLayer(*layer);
+  currentGameObject->SetTag("Enemy");
   if (auto* collider = blackBoard->GetValue<kw::CapsuleCollider*>("collider")) collider->SetTrigger(false);
   _idleTime = kBaseIdleSeconds + static_cast<float>(WorldOf(*this).random().Int(-kIdleSpread, kIdleSpread));
   _mIdleTime = 0;

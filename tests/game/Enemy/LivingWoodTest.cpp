@@ -95,6 +95,7 @@ TEST_F(LivingWoodTest, ItEatsALooseRedFruitAndLiesPickableUntilItGetsUp) {
   EXPECT_TRUE(Collider(wood).isTrigger());
   EXPECT_TRUE(AsItem(wood).isCanPickUp);
   EXPECT_FLOAT_EQ(wood.resistance, 99999);
+  EXPECT_TRUE(wood.gameObject().CompareTag("Untagged"));  // no target for the player's lock-on
   EXPECT_FALSE(wood.navMeshAgent->enabled());
   EXPECT_EQ(Facing(wood), kw::Vec2(2, 2));
   StepSeconds(1.6f);
@@ -115,6 +116,7 @@ TEST_F(LivingWoodTest, ItEatsALooseRedFruitAndLiesPickableUntilItGetsUp) {
   EXPECT_FALSE(Collider(wood).isTrigger());
   EXPECT_FALSE(AsItem(wood).isCanPickUp);
   EXPECT_EQ(wood.gameObject().layer(), Layer("Enemy(AutoLock)"));
+  EXPECT_TRUE(wood.gameObject().CompareTag("Enemy"));
   EXPECT_FLOAT_EQ(wood.resistance, 99999);
   wood.gameObject().SetActive(false);
   wood.gameObject().SetActive(true);
