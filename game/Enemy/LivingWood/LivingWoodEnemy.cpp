@@ -7,6 +7,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Light2D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/DroppedItem/DroppedItemController.h"
@@ -24,6 +25,8 @@ constexpr int kRedFruitId = 6;
 constexpr int kLeftOnDeathId = 4;  // a log
 constexpr float kPickableResistance = 99999;
 constexpr float kNotWalking = 2;
+const kw::Color kPickableLight(1, 0.78f, 0.4f, 1);
+constexpr float kPickableLightIntensity = 1.1f;
 
 // The dropped item on the object whose body the collider belongs to.
 DroppedItemController* DroppedItemOf(kw::Collider& other) {
@@ -44,6 +47,12 @@ void LivingWoodEnemy::Awake() {
   _mResistance = resistance;
   _player = world().FindObjectOfType<PlayFightController>();
   _droppedItemController = gameObject().GetComponent<DroppedItemController>();
+  if (kw::Transform* light = transform().Find("Light"))
+    _light = light->gameObject().GetComponent<kw::Light2D>();
+  if (_light) {
+    _lightColor = _light->color();
+    _lightIntensity = _light->intensity();
+  }
 
   blackBoard.SetValue("targets", _targets);
   blackBoard.SetValue("rigidbody", rigidbody);
@@ -98,6 +107,11 @@ void LivingWoodEnemy::OnDie() {
 
 void LivingWoodEnemy::LateUpdate() {
   GameEntity::LateUpdate();
+  if (kw::Light2D* light = _light.get()) {
+    const bool pickable = fsmManager->currentState() == "Pickable";
+    light->SetColor(pickable ? kPickableLight : _lightColor);
+    light->SetIntensity(pickable ? kPickableLightIntensity : _lightIntensity);
+  }
   // The art faces right; "Flip" mirrors it while it walks left.
   if (!_LiveTreeAnimator) return;
   const float x = _LiveTreeAnimator->GetFloat("x");

@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/Enemy/EnemyBasic.h"
 
 namespace kw {
 class Animator;
 class Collider;
+class Light2D;
 }  // namespace kw
 class DroppedItemController;
 class PlayFightController;
@@ -65,6 +67,10 @@ class LivingWoodEnemy : public EnemyBasic {
   float _mResistance = 1;
   std::shared_ptr<LivingWoodBehaviour::Targets> _targets = std::make_shared<LivingWoodBehaviour::Targets>();
   bool _facingLeft = false;
+  // The child "Light": warm and bright while it lies there to be taken, so it is seen at night.
+  kw::Handle<kw::Light2D> _light;
+  kw::Color _lightColor{1};
+  float _lightIntensity = 1;
 };
 
 // The living wood's trigger area that notices fruit, on a child with a kinematic body of its
