@@ -83,6 +83,8 @@ TEST_F(LivingWoodTest, ItEatsALooseRedFruitAndLiesPickableUntilItGetsUp) {
   ASSERT_EQ(wood.targets().size(), 1u);
   EXPECT_EQ(State(wood), "Chase");
   EXPECT_GT(Facing(wood).x, 0.9f);
+  Step();
+  EXPECT_EQ(wood.blackBoard.GetValue<kw::Animator*>("_LiveTreeAnimator")->currentState(), "Run");
 
   // Running at 1.5 times its speed, 3.2 units take 0.85 s, and a while to speed up and brake.
   const int frames = StepUntilState(wood, "Pickable", 200);
@@ -98,8 +100,12 @@ TEST_F(LivingWoodTest, ItEatsALooseRedFruitAndLiesPickableUntilItGetsUp) {
   EXPECT_TRUE(wood.gameObject().CompareTag("Untagged"));  // no target for the player's lock-on
   EXPECT_FALSE(wood.navMeshAgent->enabled());
   EXPECT_EQ(Facing(wood), kw::Vec2(2, 2));
+  auto* animator = wood.blackBoard.GetValue<kw::Animator*>("_LiveTreeAnimator");
+  Step();
+  EXPECT_EQ(animator->currentState(), "Eat");
   StepSeconds(1.6f);
   EXPECT_FALSE(fruit->gameObject().activeSelf());  // eaten: dissolved and back in its pool
+  EXPECT_EQ(animator->currentState(), "Lie");
 
   // Hits are ignored entirely while it lies there.
   WaitOutInvincibility();
@@ -112,6 +118,8 @@ TEST_F(LivingWoodTest, ItEatsALooseRedFruitAndLiesPickableUntilItGetsUp) {
   // respawnTime after it lay down, it gets up; the resistance stays until it is enabled again.
   ASSERT_GT(StepUntilState(wood, "Idle", 2000), 0);
   EXPECT_NEAR(Now() - layDown, wood.respawnTime, 0.05f);
+  Step();
+  EXPECT_EQ(animator->currentState(), "Idle");
   EXPECT_TRUE(wood.navMeshAgent->enabled());
   EXPECT_FALSE(Collider(wood).isTrigger());
   EXPECT_FALSE(AsItem(wood).isCanPickUp);
@@ -164,6 +172,8 @@ TEST_F(LivingWoodTest, AChasedFruitThatLeavesSendsItToTheNextFruitOrBackToIdle) 
   Step();
   EXPECT_EQ(State(wood), "Chase");
   EXPECT_LT(glm::distance(agent->destination(), kw::Vec2(-12, 12)), 4.5f);
+  EXPECT_LT(Facing(wood).x, 0);
+  EXPECT_NEAR(wood.transform().Find("Flip")->localEulerAngles().y, 180, 1e-3f);  // the art faces left
 
   wood.FruitLeaves(ColliderOf(*second));
   Step();
