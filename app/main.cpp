@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -36,6 +38,25 @@ std::filesystem::path GeneratedDir() {
   return KW_GENERATED_DIR;
 }
 
+// A seed no play had before: a windowed play without --seed is a fresh world.
+std::uint64_t FreshSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// Where a windowed play without --record keeps its recording: beside the preference store.
+std::optional<std::filesystem::path> LastPlayRecording() {
+  const std::filesystem::path folder = kw::Prefs::DefaultPath().parent_path();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    kw::Log::Warning("this play is not recorded: " + folder.string() + " cannot be made (" + error.message() +
+                     ")");
+    return std::nullopt;
+  }
+  return folder / "last-play.jsonl";
+}
+
 // Runs frames until the game quits or, when asked, `seconds` of game time have passed.
 void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& automation, float frameTime) {
   while (!world.quitRequested()) {
@@ -62,11 +83,18 @@ int main(int argc, char** argv) {
   if (options.headless && options.screenshot)
     std::fprintf(stderr, "kindlewood: --screenshot needs the window; ignored in a headless run\n");
 
+  // A windowed play is a fresh world each time, kept in a recording so it can be replayed;
+  // headless and screenshot runs stay on seed 0 so they repeat.
+  const bool freshSeed = !options.headless && !options.screenshot && !options.replay && !options.seed;
+  const std::uint64_t seed = freshSeed ? FreshSeed() : options.seed.value_or(0);
+  std::optional<std::filesystem::path> record = Path(options.record);
+  if (freshSeed && !record) record = LastPlayRecording();
+
   // Scripts and recordings are read and checked before anything runs.
   auto planned = kw::PlanAutomation({.script = Path(options.script),
-                                     .record = Path(options.record),
+                                     .record = record,
                                      .replay = Path(options.replay),
-                                     .seed = options.seed,
+                                     .seed = seed,
                                      .scene = options.scene,
                                      .frameTime = options.frameTime,
                                      .headless = options.headless});
@@ -74,6 +102,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kindlewood: %s\n", planned.error.c_str());
     return 2;
   }
+  if (freshSeed)
+    kw::Log::Info(
+        "seed " + std::to_string(seed) +
+        (record ? "; this play is recorded in " + record->string() + " (--replay plays it again)" : ""));
   const int scene = planned.plan->scene;  // a replay brings its own scene, seed and frame time
   const float frameTime = planned.plan->frameTime;
 

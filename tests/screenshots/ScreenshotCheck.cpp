@@ -7,7 +7,8 @@
 //   kw_screenshot_check --hud <kindlewood> <generated resource root> <work folder>
 //     a test HUD at 20:9 (work folder/Hud.png): joystick, buttons, a cell and a Chinese label
 //   kw_screenshot_check --game <kindlewood> <assets folder> <work folder>
-//     the game scene at 20:9 (work folder/Game.png): the player lit by its flame, the HUD
+//     the game scene at 20:9 (work folder/Game.png): the player lit by its flame, the HUD, the
+//     debug overlay only when asked for
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -246,6 +247,18 @@ int Game(const fs::path& game, const fs::path& assets, const fs::path& work) {
                                              ") and dark far from it (" + std::to_string(farCorner) + ")");
   Check(ShareBrighter(image, 60, 1080 - 360, 360, 1080 - 60, 90) > 0.05f, "the joystick is in the bottom-left corner");
   Check(ShareBrighter(image, 2400 - 200, 20, 2400 - 20, 180, 90) > 0.05f, "the settings button is top right");
+
+  // The enemy manager's count is a developer's label: hidden in play, shown with --debug-overlay.
+  const auto countLabel = [](const Image& shot) { return ShareBrighter(shot, 798, 18, 830, 44, 200); };
+  Check(countLabel(image) == 0.0f, "normal play shows no debug overlay (no enemy count at 800, 20)");
+  const fs::path debugShot = work / "GameDebugOverlay.png";
+  Check(std::system((command.substr(0, command.rfind(shot.string())) + debugShot.string() +
+                     "' --at 2 --debug-overlay")
+                        .c_str()) == 0,
+        "the game exits 0 after writing the screenshot with the debug overlay");
+  Image debug;
+  Check(Load(debugShot, debug) && debug.width == kGameWidth && countLabel(debug) > 0.02f,
+        "--debug-overlay shows the enemy count at 800, 20");
   return failures == 0 ? 0 : 1;
 }
 
