@@ -17,8 +17,8 @@ class Window;
 // recording keeps them); they take effect in the frame after the one that polled them.
 class WindowSystem : public System {
  public:
-  WindowSystem(World& world, Window& window, RenderSystem& renderer, std::filesystem::path screenshotFolder = ".",
-               Automation* recorder = nullptr);
+  WindowSystem(World& world, Window& window, RenderSystem& renderer,
+               std::filesystem::path screenshotFolder = ".", Automation* recorder = nullptr);
 
   void BeginFrame(World& world) override;
 

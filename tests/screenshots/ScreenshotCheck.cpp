@@ -331,9 +331,9 @@ float HalfLightRadius(const std::vector<float>& rings) {
   return static_cast<float>(rings.size()) * 0.1f;
 }
 
-// The mean contrast (brightness step over mean brightness) across the lines x = k * 2 + offset and y = k * 2 + offset (in
-// units) inside the disc of `reach` around the light: strips of 4 pixels on each side of the
-// line, compared over pieces half a unit long.
+// The mean contrast (brightness step over mean brightness) across the lines x = 2k + offset
+// and y = 2k + offset (in units) inside the disc of `reach` around the light: strips of 4
+// pixels on each side of the line, compared over pieces half a unit long.
 float MeanStep(const Image& image, float cx, float cy, float reach, float offset) {
   float sum = 0;
   int count = 0;
@@ -354,11 +354,13 @@ float MeanStep(const Image& image, float cx, float cy, float reach, float offset
         float a, b;
         if (vertical) {
           const int x = static_cast<int>(GameView::X(line));
-          const int y0 = static_cast<int>(GameView::Y(along + 0.5f)), y1 = static_cast<int>(GameView::Y(along));
+          const int y0 = static_cast<int>(GameView::Y(along + 0.5f)),
+                    y1 = static_cast<int>(GameView::Y(along));
           a = strip(x - 6, y0, x - 2, y1), b = strip(x + 2, y0, x + 6, y1);
         } else {
           const int y = static_cast<int>(GameView::Y(line));
-          const int x0 = static_cast<int>(GameView::X(along)), x1 = static_cast<int>(GameView::X(along + 0.5f));
+          const int x0 = static_cast<int>(GameView::X(along)),
+                    x1 = static_cast<int>(GameView::X(along + 0.5f));
           a = strip(x0, y - 6, x1, y - 2), b = strip(x0, y + 2, x1, y + 6);
         }
         if (a <= 0 || b <= 0) continue;
@@ -400,13 +402,13 @@ int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
 
   const auto shoot = [&](const fs::path& root, const fs::path& shot, const std::string& at) {
     const fs::path config = work / ("config-" + shot.stem().string());
-    const std::string command = "KINDLEWOOD_ASSETS='" + root.string() + "' XDG_CONFIG_HOME='" + config.string() + "' '" +
-                                game.string() + "' --scene 1 --window 2400x1080 --screenshot '" + shot.string() +
-                                "' --at " + at;
+    const std::string command =
+        "KINDLEWOOD_ASSETS='" + root.string() + "' XDG_CONFIG_HOME='" + config.string() + "' '" +
+        game.string() + "' --scene 1 --window 2400x1080 --screenshot '" + shot.string() + "' --at " + at;
     std::printf("running: %s\n", command.c_str());
     Image image;
-    const bool ok = std::system(command.c_str()) == 0 && Load(shot, image) && image.width == GameView::kWidth &&
-                    image.height == GameView::kHeight;
+    const bool ok = std::system(command.c_str()) == 0 && Load(shot, image) &&
+                    image.width == GameView::kWidth && image.height == GameView::kHeight;
     Check(ok, shot.filename().string() + " is written at 2400x1080");
     return image;
   };
@@ -454,7 +456,8 @@ int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
       worstRise = std::max(worstRise, (*rings)[i + 1] - (*rings)[i]);
       worstDrop = std::max(worstDrop, (*rings)[i] - (*rings)[i + 1]);
     }
-    Check(worstRise < 0.04f, std::string("at ") + when + " the light never grows brighter outwards (worst rise " +
+    Check(worstRise < 0.04f, std::string("at ") + when +
+                                 " the light never grows brighter outwards (worst rise " +
                                  std::to_string(worstRise) + " per 0.1 unit)");
     Check(worstDrop < 0.12f, std::string("at ") + when + " the light fades smoothly (worst drop " +
                                  std::to_string(worstDrop) + " per 0.1 unit)");
@@ -466,9 +469,10 @@ int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
   // Ground tiles are 2 units, centred on odd coordinates: borders lie on the even ones.
   const float borders = MeanStep(full, 0, lightY, maxRadius * 0.7f, 0);
   const float inside = MeanStep(full, 0, lightY, maxRadius * 0.7f, 1);
-  Check(borders < 1.5f * inside + 0.01f,
-        "in the light the tile borders are no stronger edges than the ground inside the tiles (mean contrast " +
-            std::to_string(borders) + " at borders, " + std::to_string(inside) + " inside)");
+  Check(
+      borders < 1.5f * inside + 0.01f,
+      "in the light the tile borders are no stronger edges than the ground inside the tiles (mean contrast " +
+          std::to_string(borders) + " at borders, " + std::to_string(inside) + " inside)");
 
   const float r300 = HalfLightRadius(full300), r60 = HalfLightRadius(low60);
   Check(r60 < 0.6f * r300, "at 60 s the lit disc is visibly smaller than at 300 s (half light at " +

@@ -21,7 +21,8 @@ Canvas SoftEdged(const Canvas& tile, uint32_t seed) {
   c.Fill(Box(glm::vec2(size / 2.0f), glm::vec2(size / 2.0f + 2)), Paint([&tile, seed](glm::vec2 p) {
            const int x = (int(std::floor(p.x)) - kOverlap + kTile * 2) % kTile;
            const int y = (int(std::floor(p.y)) - kOverlap + kTile * 2) % kTile;
-           const float rim = std::min({p.x, p.y, float(kTile + 2 * kOverlap) - p.x, float(kTile + 2 * kOverlap) - p.y});
+           const float rim =
+               std::min({p.x, p.y, float(kTile + 2 * kOverlap) - p.x, float(kTile + 2 * kOverlap) - p.y});
            const float ragged = (Fbm(p / 24.0f, 3, seed, 0) - 0.5f) * kOverlap * 0.8f;
            const float t = std::clamp((rim + ragged) / (2.0f * kOverlap), 0.0f, 1.0f);
            const float edge = std::clamp(rim / 6.0f, 0.0f, 1.0f);  // always clear at the very rim
@@ -105,14 +106,17 @@ void DrawGround(SpriteSet& set) {
   const glm::vec4 low[] = {Rgb(0x34504c), Rgb(0x3a5440), Rgb(0x3e4c58)};
   const glm::vec4 high[] = {Rgb(0x5e8276), Rgb(0x62866a), Rgb(0x66787e)};
   for (int i = 0; i < 3; ++i)
-    set.Add("Sprites/Ground/ForestFloor_" + std::to_string(i),
-            SoftEdged(Floor(700 + 10 * i, low[i], high[i], 0.25f - 0.06f * i), 40 + i), glm::vec2(0.5f), kWorldPpu,
-            "Forest floor tile, 2 units between centres, blends into its neighbours over a ragged 1-unit edge: "
-            "variants 0 blue-green, 1 mossy, 2 violet.");
+    set.Add(
+        "Sprites/Ground/ForestFloor_" + std::to_string(i),
+        SoftEdged(Floor(700 + 10 * i, low[i], high[i], 0.25f - 0.06f * i), 40 + i), glm::vec2(0.5f),
+        kWorldPpu,
+        "Forest floor tile, 2 units between centres, blends into its neighbours over a ragged 1-unit edge: "
+        "variants 0 blue-green, 1 mossy, 2 violet.");
   set.Add("Sprites/Ground/Path", SoftEdged(Path(), 50), glm::vec2(0.5f), kWorldPpu,
           "Path tile, 2 units between centres, blends into its neighbours: trodden earth with pebbles.");
   for (int i = 0; i < 3; ++i)
-    set.Add("Sprites/Ground/GrassTuft_" + std::to_string(i), GrassTuft(800 + i), glm::vec2(0.5f, 8 / 128.0f), kWorldPpu, "Grass tuft (1 has a night flower).");
+    set.Add("Sprites/Ground/GrassTuft_" + std::to_string(i), GrassTuft(800 + i), glm::vec2(0.5f, 8 / 128.0f),
+            kWorldPpu, "Grass tuft (1 has a night flower).");
   for (int i = 0; i < 3; ++i)
     set.Add("Sprites/Ground/Stones_" + std::to_string(i), Pebbles(850 + i), glm::vec2(0.5f, 0.15f), kWorldPpu, "A few stones lying on the ground.");
 }
