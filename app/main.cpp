@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,17 @@ std::uint64_t FreshSeed() {
   return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+// A run that takes pictures stays repeatable: --screenshot, or a script with screenshot commands.
+bool TakesScreenshots(const app::Options& options) {
+  if (options.screenshot) return true;
+  if (!options.script) return false;
+  const kw::ScriptParseResult parsed = kw::ParseScriptFile(*options.script);
+  if (!parsed.ok()) return false;
+  const auto& commands = parsed.script->commands;
+  return std::any_of(commands.begin(), commands.end(),
+                     [](const kw::ScriptCommand& c) { return c.kind == kw::ScriptCommand::Kind::Screenshot; });
+}
+
 // Where a windowed play without --record keeps its recording: beside the preference store.
 std::optional<std::filesystem::path> LastPlayRecording() {
   const std::filesystem::path folder = kw::Prefs::DefaultPath().parent_path();
@@ -84,8 +96,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kindlewood: --screenshot needs the window; ignored in a headless run\n");
 
   // A windowed play is a fresh world each time, kept in a recording so it can be replayed;
-  // headless and screenshot runs stay on seed 0 so they repeat.
-  const bool freshSeed = !options.headless && !options.screenshot && !options.replay && !options.seed;
+  // headless runs and runs that take screenshots stay on seed 0 so they repeat.
+  const bool freshSeed = !options.headless && !options.replay && !options.seed && !TakesScreenshots(options);
   const std::uint64_t seed = freshSeed ? FreshSeed() : options.seed.value_or(0);
   std::optional<std::filesystem::path> record = Path(options.record);
   if (freshSeed && !record) record = LastPlayRecording();

@@ -140,6 +140,19 @@ int FreshSeed(const fs::path& game, const fs::path& assets, const fs::path& work
   }
   Check(seeds[0] != seeds[1], "two plays are two worlds (seeds " + seeds[0] + " and " + seeds[1] + ")");
 
+  // A run that takes pictures stays repeatable: seed 0 unless --seed says otherwise.
+  std::ofstream(play / "shoot.txt") << "at 0.5 screenshot shot.png\n";
+  Check(Run(game, assets, play, play / "config-shots",
+            "--scene 1 --window 320x180 --script shoot.txt --seconds 1 --record shots.jsonl",
+            play / "shots.txt") == 0,
+        "a windowed run whose script takes a screenshot exits 0");
+  std::ifstream shots(play / "shots.jsonl");
+  std::string shotsHeader;
+  std::getline(shots, shotsHeader);
+  Check(shotsHeader.find("\"seed\":0,") != std::string::npos &&
+            Read(play / "shots.txt").find("seed ") == std::string::npos,
+        "a run that takes screenshots keeps seed 0 (header " + shotsHeader + ")");
+
   Check(Run(game, assets, replay, replay / "config",
             "--window 320x180 --replay '" + (play / "first.jsonl").string() + "' --dump-state state.json",
             replay / "log.txt") == 0,
