@@ -52,5 +52,6 @@ void DrawWorld(SpriteSet& set);
 void DrawItems(SpriteSet& set);
 void DrawUi(SpriteSet& set);
 void DrawGround(SpriteSet& set);
+void DrawLightTowerWorld(SpriteSet& set);
 
 }  // namespace kw::art

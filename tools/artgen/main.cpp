@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   // The groups draw side by side and are merged in a fixed order, so the output never changes.
   using Group = void (*)(kw::art::SpriteSet&);
   const Group groups[] = {kw::art::DrawPlayer, kw::art::DrawEnemies, kw::art::DrawWorld,
-                          kw::art::DrawItems,  kw::art::DrawUi,      kw::art::DrawGround};
+                          kw::art::DrawItems,  kw::art::DrawUi,      kw::art::DrawGround, kw::art::DrawLightTowerWorld};
   std::vector<kw::art::SpriteSet> drawn(std::size(groups));
   {
     std::vector<std::jthread> workers;
