@@ -50,7 +50,9 @@ std::string ResolveOperation(const ComponentRegistry& registry, std::string_view
     return "\"" + std::string(name) + "\" is not an operation name (write \"TypeName.Operation\")";
   const std::string_view typeName = name.substr(0, dot), operationName = name.substr(dot + 1);
   const ComponentType* type = registry.Find(typeName);
-  if (!type) return "unknown operation \"" + std::string(name) + "\": no component type \"" + std::string(typeName) + "\"";
+  if (!type)
+    return "unknown operation \"" + std::string(name) + "\": no component type \"" + std::string(typeName) +
+           "\"";
   const OperationInfo* operation = type->FindOperation(operationName);
   if (!operation) {
     std::string known;

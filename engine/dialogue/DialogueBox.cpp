@@ -36,7 +36,8 @@ void DialogueBox::Reflect(TypeBuilder<DialogueBox>& t) {
 
 void DialogueBox::Awake() {
   if (panel)
-    if (Button* catcher = panel->GetComponent<Button>()) catcher->onClick.AddListener(*this, [this] { Advance(); });
+    if (Button* catcher = panel->GetComponent<Button>())
+      catcher->onClick.AddListener(*this, [this] { Advance(); });
   for (std::size_t i = 0; i < choices.size(); ++i)
     if (Button* button = choices[i].get())
       button->onClick.AddListener(*this, [this, i] { Choose(static_cast<int>(i)); });
@@ -66,9 +67,12 @@ void DialogueBox::ShowLine(const std::string& speaker, const std::string& text) 
   Handle<UiText> label = storyText;
   reveal_ = world()
                 .tweens()
-                .RevealText(storyText, [label](const std::string& shown) {
-                  if (label) label->SetText(shown);
-                }, text, seconds)
+                .RevealText(
+                    storyText,
+                    [label](const std::string& shown) {
+                      if (label) label->SetText(shown);
+                    },
+                    text, seconds)
                 .SetEase(Ease::Linear)
                 .OnComplete([self = Handle<DialogueBox>(this)] {
                   if (self && self->state_ == State::Revealing) self->state_ = State::Shown;

@@ -45,7 +45,8 @@ DialogueCommand ReadCommand(const json& j, FieldReader at) {
   std::string kind;
   for (const auto& [key, v] : j.items())
     if (kKinds.contains(key)) {
-      if (!kind.empty()) at.Fail("a command is one of say, menu, call, wait, jump; found both " + kind + " and " + key);
+      if (!kind.empty())
+        at.Fail("a command is one of say, menu, call, wait, jump; found both " + kind + " and " + key);
       kind = key;
     }
   if (kind.empty()) at.Fail("a command needs one of say, menu, call, wait, jump");
@@ -112,7 +113,8 @@ void FieldCodec<DialogueBlocks>::Read(DialogueBlocks& value, const json& j, Fiel
         At(reader, where + ".jump").Fail("no block \"" + c.block + "\"");
       for (std::size_t k = 0; k < c.choices.size(); ++k)
         if (!value.Find(c.choices[k].block))
-          At(reader, where + ".menu[" + std::to_string(k) + "].block").Fail("no block \"" + c.choices[k].block + "\"");
+          At(reader, where + ".menu[" + std::to_string(k) + "].block")
+              .Fail("no block \"" + c.choices[k].block + "\"");
     }
 }
 

@@ -42,7 +42,8 @@ void SparkController::Start() {
   if (!hud) return;
   button = hud->interactiveButtonTransform()[kSparkButton];
   if (button)
-    if (auto* click = button->GetComponent<kw::Button>()) click->onClick.AddListener(*this, [this] { Summit(); });
+    if (auto* click = button->GetComponent<kw::Button>())
+      click->onClick.AddListener(*this, [this] { Summit(); });
 }
 
 void SparkController::Summit() {
@@ -56,7 +57,8 @@ void SparkController::Summit() {
   remain -= 1;
   if (remain < 0) ObserverManager::instance().EnterTrigger("ExecuteBlock");
   remain = std::max(0.0f, remain);
-  if (kw::TextLabel* label = _text.get()) label->text = Shortest(kFeedings - remain) + "/" + Shortest(kFeedings);
+  if (kw::TextLabel* label = _text.get())
+    label->text = Shortest(kFeedings - remain) + "/" + Shortest(kFeedings);
 }
 
 kw::Routine SparkController::CD() {
@@ -76,8 +78,10 @@ void SparkController::OnTriggerExit(kw::Collider& other) {
 void SparkController::OnCollisionEnter(const kw::Collision& collision) {
   kw::SceneObject& other = collision.gameObject();
   if (!other.CompareTag("Player")) return;
-  if (LightTowerController* tower = _towerController.get())
+  if (LightTowerController* tower = _towerController.get()) {
     other.transform().SetPosition(tower->transform().position());
+    SnapMainCamera(world(), tower->transform().position());
+  }
   if (PlayerHealthController* player = other.GetComponent<PlayerHealthController>())
     if (player->navMeshAgent) player->navMeshAgent->SetEnabled(true);
 }

@@ -26,16 +26,21 @@ Canvas TowerRoom() {
          }));
   // The hearth ring below the spark, warm from its glow.
   const glm::vec2 hearth = centre + glm::vec2(0, 154);
-  c.Fill(Circle(hearth, 170), Radial(hearth, 170, WithAlpha(pal::kFireAmber, 0.35f), WithAlpha(pal::kFireRed, 0)), Blend::Atop);
-  c.FillOutlined(Stroke(Circle(hearth, 118), 14), Noisy(Linear(hearth - glm::vec2(0, 120), hearth + glm::vec2(0, 120), pal::kAsh3, pal::kAsh1), 6, 0.3f, 9), pal::kInk, 2);
+  c.Fill(Circle(hearth, 170),
+         Radial(hearth, 170, WithAlpha(pal::kFireAmber, 0.35f), WithAlpha(pal::kFireRed, 0)), Blend::Atop);
+  c.FillOutlined(Stroke(Circle(hearth, 118), 14),
+                 Noisy(Linear(hearth - glm::vec2(0, 120), hearth + glm::vec2(0, 120), pal::kAsh3, pal::kAsh1),
+                       6, 0.3f, 9),
+                 pal::kInk, 2);
   for (int i = 0; i < 12; ++i) {
     const float a = kTau * i / 12;
     c.Fill(Circle(hearth + glm::vec2(std::cos(a), std::sin(a)) * 118.0f, 9), WithAlpha(pal::kEmber, 0.55f));
   }
   // The door the player came in by.
   const glm::vec2 door = centre - glm::vec2(0, 470);
-  c.FillOutlined(Box(door, glm::vec2(70, 36), 18), Grain(Linear(door - glm::vec2(70, 0), door + glm::vec2(70, 0), pal::kBark2, pal::kBark0),
-                                                             WithAlpha(pal::kBark0, 0.8f), glm::vec2(2, 14), 0.6f, 3),
+  c.FillOutlined(Box(door, glm::vec2(70, 36), 18),
+                 Grain(Linear(door - glm::vec2(70, 0), door + glm::vec2(70, 0), pal::kBark2, pal::kBark0),
+                       WithAlpha(pal::kBark0, 0.8f), glm::vec2(2, 14), 0.6f, 3),
                  pal::kInk, 3);
   return c;
 }
@@ -43,8 +48,9 @@ Canvas TowerRoom() {
 }  // namespace
 
 void DrawLightTowerWorld(SpriteSet& set) {
-  set.Add("Sprites/Entity/LightTower/Room", TowerRoom(), glm::vec2(0.5f), kWorldPpu,
-          "Inside the light tower: a round stone room, the hearth ring where the spark floats, the door below.");
+  set.Add(
+      "Sprites/Entity/LightTower/Room", TowerRoom(), glm::vec2(0.5f), kWorldPpu,
+      "Inside the light tower: a round stone room, the hearth ring where the spark floats, the door below.");
 }
 
 }  // namespace kw::art

@@ -6,6 +6,7 @@
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -38,7 +39,8 @@ void LightTowerController::Start() {
   if (UIManager* hud = UIManager::instance()) {
     _interactiveButton = hud->interactiveButtonTransform()[0];
     if (kw::SceneObject* button = _interactiveButton.get())
-      if (auto* click = button->GetComponent<kw::Button>()) click->onClick.AddListener(*this, [this] { EnterTower(); });
+      if (auto* click = button->GetComponent<kw::Button>())
+        click->onClick.AddListener(*this, [this] { EnterTower(); });
   }
   if (navMeshAgent) navMeshAgent->SetAvoidancePriority(0);
 }
@@ -49,7 +51,8 @@ void LightTowerController::FixedUpdate() {
   const WayPoint& target = _points[_pointNode];
   if (!target.point) return;
   const kw::Vec3 goal = target.point->transform().position();
-  blackBoard.GetValue<std::function<void(kw::Vec2, float)>>("MoveToDestination")(kw::Vec2(goal.x, goal.y), speed);
+  blackBoard.GetValue<std::function<void(kw::Vec2, float)>>("MoveToDestination")(kw::Vec2(goal.x, goal.y),
+                                                                                 speed);
   const kw::Vec3 at = transform().position();
   if (glm::length(kw::Vec2(at.x - goal.x, at.y - goal.y)) >= kArrival) return;
   if (target.isStop)
@@ -97,10 +100,16 @@ void LightTowerController::EnterTower() {
   if (player->navMeshAgent) player->navMeshAgent->SetEnabled(false);
   const kw::Vec3 there = inside->transform().position();
   player->transform().SetPosition(there);
-  if (kw::SceneObject* camera = world().FindWithTag("MainCamera")) {
-    const float depth = camera->transform().position().z;  // the camera keeps its distance
-    camera->transform().SetPosition(kw::Vec3(there.x, there.y, depth));
-  }
+  SnapMainCamera(world(), there);
+}
+
+void SnapMainCamera(kw::World& world, kw::Vec3 at) {
+  kw::SceneObject* camera = world.FindWithTag("MainCamera");
+  if (!camera) return;
+  const float depth = camera->transform().position().z;  // the camera keeps its distance
+  camera->transform().SetPosition(kw::Vec3(at.x, at.y, depth));
+  // A following camera would glide there from where it was.
+  if (auto* view = camera->GetComponent<kw::Camera>()) view->Snap();
 }
 
 void LightTowerController::NextPoint() {

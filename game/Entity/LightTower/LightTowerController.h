@@ -13,7 +13,11 @@ class Animator;
 class Body;
 class Collider;
 class SceneObject;
+class World;
 }  // namespace kw
+
+// Puts the main camera over `at` at once (its distance kept).
+void SnapMainCamera(kw::World& world, kw::Vec3 at);
 
 // The walking light tower: travels the loop of the children of "LightTowerWayPoint", rests
 // `restTime` seconds at those tagged "Stop", and stops as long again when the huge terror

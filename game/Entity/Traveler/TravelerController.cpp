@@ -20,10 +20,13 @@ void TravelerController::Start() {
   if (!hud || idx < 0 || idx >= UIManager::kInteractiveButtonCount) return;
   _interactiveButton = hud->interactiveButtonTransform()[idx];
   if (kw::SceneObject* button = _interactiveButton.get())
-    if (auto* click = button->GetComponent<kw::Button>()) click->onClick.AddListener(*this, [this] { ShowDialog(); });
+    if (auto* click = button->GetComponent<kw::Button>())
+      click->onClick.AddListener(*this, [this] { ShowDialog(); });
 }
 
-bool TravelerController::OnHurt(GameEntity* /*attacker*/, kw::Vec2 /*direction*/, float /*damage*/) { return true; }
+bool TravelerController::OnHurt(GameEntity* /*attacker*/, kw::Vec2 /*direction*/, float /*damage*/) {
+  return true;
+}
 
 void TravelerController::OnTriggerEnter(kw::Collider& other) {
   if (other.gameObject().CompareTag("Player")) _isPlayerInRange = true;

@@ -5,8 +5,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Behaviour.h"
 #include "game/MapAndEvents/LightHouse/LightHouseStatus.h"
-#include "game/MapAndEvents/LightHouse/MoveLine.h"
 #include "game/MapAndEvents/LightHouse/Motor.h"
+#include "game/MapAndEvents/LightHouse/MoveLine.h"
 
 // Drives the lighthouse round its course in stages: it moves for `dalayTime` seconds, stands
 // for `KeepingTime`, and moves on, for as long as it exists. Its animator's "all" is 2 while

@@ -11,8 +11,8 @@
 #include "engine/dialogue/DialogueBox.h"
 #include "engine/dialogue/DialogueComponents.h"
 #include "engine/dialogue/Flowchart.h"
-#include "engine/ui/UiText.h"
 #include "engine/ui/UiTestSupport.h"
+#include "engine/ui/UiText.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ class Notebook : public kw::Behaviour {
   std::vector<std::string> notes;
 };
 
-// The fixture talk (tests/fixtures/ui/Prefabs/Talk): a canvas with a dialogue box, a flowchart, a notebook and a button
-// bound to the block "greet", at 60 frames per second.
+// The fixture talk (tests/fixtures/ui/Prefabs/Talk): a canvas with a dialogue box, a flowchart, a notebook
+// and a button bound to the block "greet", at 60 frames per second.
 class FlowchartTest : public ::testing::Test {
  protected:
   FlowchartTest() {
@@ -110,7 +110,8 @@ TEST_F(FlowchartTest, MenuRunsTheBlockOfTheChoiceTakenByTapNumberOrArrows) {
     book->notes.clear();
     AskAndWaitForChoices();
     EXPECT_EQ(w.Object("Talk/Dialogue/Panel/Choice1/Label").GetComponent<kw::UiText>()->text(), "Right");
-    EXPECT_EQ(w.world.Find("Talk/Dialogue/Panel/Choice3"), nullptr) << "three choices, the fourth button hidden";
+    EXPECT_EQ(w.world.Find("Talk/Dialogue/Panel/Choice3"), nullptr)
+        << "three choices, the fourth button hidden";
     const std::string how = c.how;
     if (how == "tap") {
       Tap("Talk/Dialogue/Panel/Choice1");
@@ -174,13 +175,15 @@ TEST_F(FlowchartTest, BadOperationOrBlockNameInDataIsADataError) {
     const char* problem;
   };
   const Case cases[] = {
-      {R"({"type": "Flowchart", "blocks": {"b": [{"call": "Notebook.Erase"}]}})", "Flowchart.blocks.b[0].call",
-       "unknown operation \"Notebook.Erase\" (Notebook registers Write, Tick)"},
+      {R"({"type": "Flowchart", "blocks": {"b": [{"call": "Notebook.Erase"}]}})",
+       "Flowchart.blocks.b[0].call", "unknown operation \"Notebook.Erase\" (Notebook registers Write, Tick)"},
       {R"({"type": "Flowchart", "blocks": {"b": [{"say": "x"}, {"call": "GameManager.EndingA"}]}})",
        "Flowchart.blocks.b[1].call", "no component type \"GameManager\""},
-      {R"({"type": "ButtonCall", "call": "Notebook.Erase"})", "ButtonCall.call", "unknown operation \"Notebook.Erase\""},
+      {R"({"type": "ButtonCall", "call": "Notebook.Erase"})", "ButtonCall.call",
+       "unknown operation \"Notebook.Erase\""},
       {R"({"type": "ButtonCall", "call": "Tick"})", "ButtonCall.call", "write \"TypeName.Operation\""},
-      {R"({"type": "Flowchart", "blocks": {"b": [{"jump": "c"}]}})", "Flowchart.blocks.b[0].jump", "no block \"c\""},
+      {R"({"type": "Flowchart", "blocks": {"b": [{"jump": "c"}]}})", "Flowchart.blocks.b[0].jump",
+       "no block \"c\""},
       {R"({"type": "Flowchart", "blocks": {"b": [{"menu": [{"text": "only", "block": "b"}]}]}})",
        "Flowchart.blocks.b[0].menu", "two to four choices, found 1"},
       {R"({"type": "Flowchart", "blocks": {"b": [{"say": "x", "wait": 1}]}})", "Flowchart.blocks.b[0]",
