@@ -17,6 +17,12 @@ void Flowchart::Reflect(TypeBuilder<Flowchart>& t) {
       .Operation("StopBlock", &Flowchart::StopBlock);
 }
 
+Flowchart* Flowchart::WithBlock(const World& world, std::string_view name) {
+  for (Flowchart* flowchart : world.FindObjectsOfType<Flowchart>())
+    if (flowchart->isActiveAndEnabled() && flowchart->HasBlock(name)) return flowchart;
+  return nullptr;
+}
+
 bool Flowchart::isRunning() const { return routine_ != 0 && world().routines().IsRunning(routine_); }
 
 DialogueBox* Flowchart::Box() {

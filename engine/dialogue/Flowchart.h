@@ -13,6 +13,7 @@ namespace kw {
 template <class T>
 class TypeBuilder;
 class DialogueBox;
+class World;
 
 // A dialogue flowchart: named blocks of commands (see DialogueCommand), run one at a time
 // through a DialogueBox (`dialogueBox`, or the first one in the scene). A block runs from
@@ -35,6 +36,9 @@ class Flowchart : public Behaviour {
   void StopBlock();
 
   bool isRunning() const;
+  bool HasBlock(std::string_view name) const { return blocks.Find(name) != nullptr; }
+  // The first active flowchart of the world that has the block; nullptr when none has.
+  static Flowchart* WithBlock(const World& world, std::string_view name);
   // The block running now (after a choice or a jump, the one it handed over to); "" when idle.
   const std::string& runningBlock() const { return runningBlock_; }
 

@@ -130,6 +130,8 @@ TEST_F(FlowchartTest, MenuRunsTheBlockOfTheChoiceTakenByTapNumberOrArrows) {
 }
 
 TEST_F(FlowchartTest, UnknownBlockAndABlockAskedForWhileAnotherRunsAreRefused) {
+  EXPECT_EQ(kw::Flowchart::WithBlock(w.world, "greet"), flowchart);
+  EXPECT_EQ(kw::Flowchart::WithBlock(w.world, "nowhere"), nullptr);
   kw::LogCapture log;
   EXPECT_FALSE(flowchart->ExecuteBlock("nowhere"));
   EXPECT_TRUE(log.Contains(kw::LogLevel::Error, "no block \"nowhere\""));
