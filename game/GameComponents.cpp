@@ -3,6 +3,18 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/Camera/CameraController.h"
 #include "game/Camera/TargetSign.h"
+#include "game/Dialogue/dialog.h"
+#include "game/Entity/LightTower/LightTowerController.h"
+#include "game/Entity/Traveler/TravelerController.h"
+#include "game/Game/SparkController.h"
+#include "game/MapAndEvents/LightHouse/LightHouseControl.h"
+#include "game/MapAndEvents/LightHouse/Motor.h"
+#include "game/MapAndEvents/LightHouse/MoveLine.h"
+#include "game/MapAndEvents/LightHouse/crash.h"
+#include "game/TestScript.h"
+#include "game/UI/SortedLayerSetter.h"
+#include "game/Utilities/DepthController.h"
+#include "game/Utilities/FPS.h"
 #include "game/DroppedItem/DroppedItemController.h"
 #include "game/DroppedItem/DroppedItemManager.h"
 #include "game/Enemy/BadNormalEnemy.h"
@@ -74,4 +86,17 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<WoodNest>("WoodNest");
   registry.Add<LivingWoodEnemy>("LivingWoodEnemy");
   registry.Add<LivingWoodSight>("LivingWoodSight");
+  // The world: light tower, traveler, spark, lighthouse course, display utilities.
+  registry.Add<LightTowerController>("LightTowerController");
+  registry.Add<TravelerController>("TravelerController");
+  registry.Add<dialog>("dialog");
+  registry.Add<SparkController>("SparkController");
+  registry.Add<LightHouseControl>("LightHouseControl");
+  registry.Add<Motor>("Motor");
+  registry.Add<MoveLine>("MoveLine");
+  registry.Add<crash>("crash");
+  registry.Add<FPS>("FPS");
+  registry.Add<SortedLayerSetter>("SortedLayerSetter");
+  registry.Add<TestScript>("TestScript");
+  registry.Add<DepthController>("DepthController");
 }

@@ -54,5 +54,6 @@ void DrawUi(SpriteSet& set);
 void DrawGround(SpriteSet& set);
 void DrawTrees(SpriteSet& set);
 void DrawLivingWood(SpriteSet& set);
+void DrawLightTowerWorld(SpriteSet& set);
 
 }  // namespace kw::art

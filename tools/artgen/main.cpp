@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
   using Group = void (*)(kw::art::SpriteSet&);
   const Group groups[] = {kw::art::DrawPlayer, kw::art::DrawEnemies, kw::art::DrawWorld,
                           kw::art::DrawItems,  kw::art::DrawUi,      kw::art::DrawGround,
-                          kw::art::DrawTrees,
-                          kw::art::DrawLivingWood};
+                          kw::art::DrawTrees,  kw::art::DrawLivingWood,
+                          kw::art::DrawLightTowerWorld};
   std::vector<kw::art::SpriteSet> drawn(std::size(groups));
   {
     std::vector<std::jthread> workers;
