@@ -6,7 +6,11 @@
 #include "game/DroppedItem/DroppedItemController.h"
 #include "game/DroppedItem/DroppedItemManager.h"
 #include "game/Enemy/BadNormalEnemy.h"
+#include "game/Enemy/Bush/BushAttack.h"
+#include "game/Enemy/Bush/BushEnemy.h"
 #include "game/Enemy/EnemyManager.h"
+#include "game/Enemy/HugeTerror/HugeTerrorEnemy.h"
+#include "game/Enemy/HugeTerror/HugeTerrorFindRange.h"
 #include "game/Player/FlameLight.h"
 #include "game/Player/ItemInHand.h"
 #include "game/Player/PackageManager.h"
@@ -55,6 +59,10 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<WeaponManager>("WeaponManager");
   registry.Add<BadNormalEnemy>("BadNormalEnemy");
   registry.Add<EnemyManager>("EnemyManager");
+  registry.Add<BushEnemy>("BushEnemy");
+  registry.Add<BushAttack>("BushAttack");
+  registry.Add<HugeTerrorEnemy>("HugeTerrorEnemy");
+  registry.Add<HugeTerrorFindRange>("HugeTerrorFindRange");
   registry.Add<CameraController>("CameraController");
   registry.Add<TargetSign>("TargetSign");
   registry.Add<PlayFightController>("PlayFightController");
