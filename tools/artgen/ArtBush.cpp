@@ -37,17 +37,27 @@ Canvas Bush(const BushPose& pose) {
         foot + glm::vec2(side * 16 + side * pose.step * 6, 2 + std::max(0.0f, side * pose.step) * 4);
     c.FillOutlined(place(Capsule(hip, toe, 6, 4)), pal::kBark1, pal::kInk, 2);
   }
-  // The thorn arm behind the body: cocked up and back, then lashed forward.
-  if (pose.arm) {
-    const float a = glm::radians(glm::mix(125.0f, -10.0f, pose.reach));
-    const glm::vec2 root = foot + glm::vec2(10, 50);
-    const glm::vec2 tip = root + glm::vec2(std::cos(a), std::sin(a)) * (34 + 20 * pose.reach);
-    c.FillOutlined(place(Capsule(root, tip, 6, 2.5f)), Mix(pal::kMoss1, pal::kBark2, 0.3f), pal::kInk, 2);
-    for (float t : {0.35f, 0.6f, 0.85f}) {
+  // The thorn arm: cocked up behind the body, then lashed forward across it.
+  auto drawArm = [&] {
+    const float a = glm::radians(glm::mix(125.0f, -12.0f, pose.reach));
+    const glm::vec2 root = foot + glm::vec2(10, 56);
+    const glm::vec2 tip = root + glm::vec2(std::cos(a), std::sin(a)) * (54 - 6 * pose.reach);
+    c.FillOutlined(place(Capsule(root, tip, 8, 3)), Mix(pal::kMoss1, pal::kBark2, 0.3f), pal::kInk, 2.5f);
+    for (float t : {0.3f, 0.55f, 0.8f}) {
       const glm::vec2 p = glm::mix(root, tip, t);
-      c.Fill(place(Polygon({p + glm::vec2(-3, 2), p + glm::vec2(3, 2), p + glm::vec2(1, 11)})), pal::kCream);
+      const glm::vec2 d = glm::normalize(tip - root), n(-d.y, d.x);
+      for (float side : {-1.0f, 1.0f})
+        c.FillOutlined(place(Polygon({p - d * 4.0f, p + d * 4.0f, p + side * n * 13.0f + d * 4.0f})), pal::kCream, pal::kInk, 1.5f);
     }
-  }
+    // The lash leaves a bright swoosh in front.
+    if (pose.reach > 0.6f) {
+      const glm::vec2 centre = foot + glm::vec2(20, 48);
+      const Shape arc = Intersect(Stroke(Circle(centre, 50), 9 * pose.reach), Box(centre + glm::vec2(38, 2), glm::vec2(20, 34)));
+      c.Fill(place(arc), WithAlpha(Rgb(0xf4ffb0), 0.75f * pose.reach));
+    }
+  };
+  const bool armInFront = pose.arm && pose.reach >= 0.5f;
+  if (pose.arm && !armInFront) drawArm();
   // The body: a smooth lump of leaf clusters with a ragged, leafy edge.
   const glm::vec2 o = foot + glm::vec2(0, 44);
   Shape body = Union({Circle(o + glm::vec2(-22, -6), 22), Circle(o + glm::vec2(20, -8), 22),
@@ -104,6 +114,7 @@ Canvas Bush(const BushPose& pose) {
                         m + glm::vec2(1, -1), m + glm::vec2(5, 2), m + glm::vec2(9, -1), m + glm::vec2(12, 2),
                         m + glm::vec2(6, -gape), m + glm::vec2(-6, -gape)})),
          Rgb(0x12080a));
+  if (armInFront) drawArm();
   return c;
 }
 
