@@ -18,14 +18,10 @@ constexpr float kTau = 2 * std::numbers::pi_v<float>;
 namespace pal {
 constexpr glm::vec4 kInk = Rgb(0x0a0a18);  // outlines
 constexpr glm::vec4 kNight0 = Rgb(0x0c1022), kNight1 = Rgb(0x161c36), kNight2 = Rgb(0x232c52);
-constexpr glm::vec4 kMoss0 = Rgb(0x142a2a), kMoss1 = Rgb(0x1f3d37), kMoss2 = Rgb(0x2f5a48),
-                    kMoss3 = Rgb(0x4a7d5c);
-constexpr glm::vec4 kDusk0 = Rgb(0x22183a), kDusk1 = Rgb(0x3a2a5c), kDusk2 = Rgb(0x5a4484),
-                    kDusk3 = Rgb(0x8a70b8);
-constexpr glm::vec4 kBark0 = Rgb(0x2a1c18), kBark1 = Rgb(0x4a3226), kBark2 = Rgb(0x6e4a32),
-                    kBark3 = Rgb(0x9a6a42);
-constexpr glm::vec4 kAsh0 = Rgb(0x2c2a36), kAsh1 = Rgb(0x4a4858), kAsh2 = Rgb(0x6e6c80),
-                    kAsh3 = Rgb(0x9a98aa);
+constexpr glm::vec4 kMoss0 = Rgb(0x142a2a), kMoss1 = Rgb(0x1f3d37), kMoss2 = Rgb(0x2f5a48), kMoss3 = Rgb(0x4a7d5c);
+constexpr glm::vec4 kDusk0 = Rgb(0x22183a), kDusk1 = Rgb(0x3a2a5c), kDusk2 = Rgb(0x5a4484), kDusk3 = Rgb(0x8a70b8);
+constexpr glm::vec4 kBark0 = Rgb(0x2a1c18), kBark1 = Rgb(0x4a3226), kBark2 = Rgb(0x6e4a32), kBark3 = Rgb(0x9a6a42);
+constexpr glm::vec4 kAsh0 = Rgb(0x2c2a36), kAsh1 = Rgb(0x4a4858), kAsh2 = Rgb(0x6e6c80), kAsh3 = Rgb(0x9a98aa);
 constexpr glm::vec4 kFireRed = Rgb(0xc42a1a), kFireOrange = Rgb(0xf26a1e), kFireAmber = Rgb(0xff9d2e);
 constexpr glm::vec4 kFireYellow = Rgb(0xffd45a), kFireCore = Rgb(0xfff6d2);
 constexpr glm::vec4 kEmber = Rgb(0xff5a1a);
@@ -36,8 +32,8 @@ constexpr glm::vec4 kSpirit = Rgb(0x9ff0ff);
 
 struct FlameLook {
   float height = 70, width = 48;
-  float phase = 0;  // 0..2π, drives the flicker
-  float lean = 0;   // tip offset as a share of the height (+ leans right)
+  float phase = 0;      // 0..2π, drives the flicker
+  float lean = 0;       // tip offset as a share of the height (+ leans right)
   bool face = false;
   float lookX = 0.15f;  // eyes' offset toward the facing side, share of the width
   bool blink = false;
@@ -52,8 +48,8 @@ void DrawLanternLight(Canvas& c, glm::vec2 centre, float radius, float flicker);
 
 void DrawPlayer(SpriteSet& set);
 void DrawEnemies(SpriteSet& set);
-void DrawBush(SpriteSet& set);
-void DrawHugeTerror(SpriteSet& set);
+void DrawBush(SpriteSet& set);        // ArtBush.cpp
+void DrawHugeTerror(SpriteSet& set);  // ArtHugeTerror.cpp
 void DrawWorld(SpriteSet& set);
 void DrawItems(SpriteSet& set);
 void DrawUi(SpriteSet& set);

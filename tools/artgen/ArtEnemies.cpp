@@ -10,7 +10,7 @@ std::string Frame(const std::string& base, int i) { return base + "_" + std::to_
 
 // ---- Living wood: a walking log with sprouts. 192×192, faces right.
 struct WoodPose {
-  float step = 0;  // -1..1
+  float step = 0;   // -1..1
   float bob = 0;
   float mouth = 0;  // 0 shut .. 1 wide
   bool fruit = false;
@@ -21,16 +21,13 @@ void LivingWoodBody(Canvas& c, glm::vec2 o, float s, const WoodPose& pose) {
   // o: middle of the log; s: size factor.
   const glm::vec2 half = glm::vec2(58, 30) * s;
   const Shape log = Box(o, half, 28 * s, 4);
-  c.FillOutlined(log,
-                 Grain(Linear(o + glm::vec2(0, half.y), o - glm::vec2(0, half.y),
-                              Stops{{0, pal::kBark3}, {0.4f, pal::kBark2}, {1, pal::kBark0}}),
-                       WithAlpha(pal::kBark0, 0.85f), glm::vec2(16, 3) * s, 0.58f, 61),
+  c.FillOutlined(log, Grain(Linear(o + glm::vec2(0, half.y), o - glm::vec2(0, half.y), Stops{{0, pal::kBark3}, {0.4f, pal::kBark2}, {1, pal::kBark0}}),
+                            WithAlpha(pal::kBark0, 0.85f), glm::vec2(16, 3) * s, 0.58f, 61),
                  pal::kInk, 2.5f);
   // The cut end facing forward, with its rings.
   const glm::vec2 end = o + glm::vec2(half.x - 10 * s, 4 * s);
   c.Fill(Ellipse(end, glm::vec2(15, 27) * s, 4), Rgb(0xc8955c), Blend::Atop);
-  for (float r : {0.75f, 0.5f, 0.25f})
-    c.Fill(Stroke(Ellipse(end, glm::vec2(15, 27) * s * r, 4), 1.6f * s), Rgb(0x8a5a34), Blend::Atop);
+  for (float r : {0.75f, 0.5f, 0.25f}) c.Fill(Stroke(Ellipse(end, glm::vec2(15, 27) * s * r, 4), 1.6f * s), Rgb(0x8a5a34), Blend::Atop);
   // Sprouts on the back.
   for (int i = 0; i < 2; ++i) {
     const glm::vec2 root = o + glm::vec2(-18 + 26 * i, half.y - 4) * s;
@@ -43,8 +40,7 @@ void LivingWoodBody(Canvas& c, glm::vec2 o, float s, const WoodPose& pose) {
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec2 e = eye + glm::vec2(side * 9, 0) * s;
     if (pose.sleepy) {
-      c.Fill(Intersect(Stroke(Circle(e + glm::vec2(0, 3) * s, 5 * s), 2), Box(e, glm::vec2(6, 3) * s)),
-             pal::kInk);
+      c.Fill(Intersect(Stroke(Circle(e + glm::vec2(0, 3) * s, 5 * s), 2), Box(e, glm::vec2(6, 3) * s)), pal::kInk);
     } else {
       c.Fill(Circle(e, 6 * s), pal::kCream);
       c.Fill(Circle(e + glm::vec2(1.5f, -0.5f) * s, 3.5f * s), pal::kInk);
@@ -55,8 +51,7 @@ void LivingWoodBody(Canvas& c, glm::vec2 o, float s, const WoodPose& pose) {
   if (pose.mouth > 0.05f) {
     c.Fill(Ellipse(m, glm::vec2(9, 2 + 9 * pose.mouth) * s), Rgb(0x1a0c08));
   } else {
-    c.Fill(Intersect(Stroke(Circle(m + glm::vec2(0, 6) * s, 7 * s), 2), Box(m, glm::vec2(8, 3) * s)),
-           pal::kInk);
+    c.Fill(Intersect(Stroke(Circle(m + glm::vec2(0, 6) * s, 7 * s), 2), Box(m, glm::vec2(8, 3) * s)), pal::kInk);
   }
 }
 
@@ -67,8 +62,7 @@ Canvas LivingWood(const WoodPose& pose) {
   const glm::vec2 o = foot + glm::vec2(0, 62 + pose.bob);
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec2 hip = o + glm::vec2(side * 26, -18);
-    const glm::vec2 toe =
-        foot + glm::vec2(side * 28 + side * pose.step * 10, 3 + std::max(0.0f, side * pose.step) * 6);
+    const glm::vec2 toe = foot + glm::vec2(side * 28 + side * pose.step * 10, 3 + std::max(0.0f, side * pose.step) * 6);
     c.FillOutlined(Capsule(hip, toe, 9, 7), pal::kBark1, pal::kInk, 2);
     c.FillOutlined(Ellipse(toe + glm::vec2(4, 0), glm::vec2(11, 5)), pal::kBark1, pal::kInk, 2);
   }
@@ -85,15 +79,13 @@ void DrawLivingWood(SpriteSet& set) {
   for (int i = 0; i < 4; ++i) {
     WoodPose p;
     p.bob = 2 * std::sin(kTau * i / 4);
-    set.Add(Frame("Sprites/Enemy/LivingWood/Idle", i), LivingWood(p), pivot, kWorldPpu,
-            "Living wood idle: a log creature on stubby legs; faces right.");
+    set.Add(Frame("Sprites/Enemy/LivingWood/Idle", i), LivingWood(p), pivot, kWorldPpu, "Living wood idle: a log creature on stubby legs; faces right.");
   }
   for (int i = 0; i < 4; ++i) {
     WoodPose p;
     p.step = std::sin(kTau * i / 4);
     p.bob = 3 * std::abs(std::cos(kTau * i / 4));
-    set.Add(Frame("Sprites/Enemy/LivingWood/Walk", i), LivingWood(p), pivot, kWorldPpu,
-            "Living wood walking right.");
+    set.Add(Frame("Sprites/Enemy/LivingWood/Walk", i), LivingWood(p), pivot, kWorldPpu, "Living wood walking right.");
   }
   const float mouth[] = {0.9f, 0.1f, 0.6f, 0.0f};
   for (int i = 0; i < 4; ++i) {
@@ -101,8 +93,7 @@ void DrawLivingWood(SpriteSet& set) {
     p.mouth = mouth[i];
     p.fruit = i == 0;
     p.bob = i % 2 ? -2 : 0;
-    set.Add(Frame("Sprites/Enemy/LivingWood/Eat", i), LivingWood(p), pivot, kWorldPpu,
-            "Living wood eating a red fruit: bite (0), chew (1-3).");
+    set.Add(Frame("Sprites/Enemy/LivingWood/Eat", i), LivingWood(p), pivot, kWorldPpu, "Living wood eating a red fruit: bite (0), chew (1-3).");
   }
   Canvas item(128, 128);
   WoodPose p;
@@ -114,6 +105,8 @@ void DrawLivingWood(SpriteSet& set) {
 
 }  // namespace
 
-void DrawEnemies(SpriteSet& set) { DrawLivingWood(set); }
+void DrawEnemies(SpriteSet& set) {
+  DrawLivingWood(set);
+}
 
 }  // namespace kw::art

@@ -1,8 +1,6 @@
 // kw_artgen <resource root> [--catalogue <file.md>]
 // Draws every sprite of the game below <resource root>/Sprites (PNG + pivot sidecar) and a
 // contact sheet, Sprites/_ContactSheet.png.
-#include <stb_image_write.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <stb_image_write.h>
 
 #include "Art.h"
 
@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = argv[1];
   // The groups draw side by side and are merged in a fixed order, so the output never changes.
   using Group = void (*)(kw::art::SpriteSet&);
-  const Group groups[] = {kw::art::DrawPlayer, kw::art::DrawEnemies,   kw::art::DrawWorld,
-                          kw::art::DrawItems,  kw::art::DrawUi,        kw::art::DrawGround,
-                          kw::art::DrawBush,   kw::art::DrawHugeTerror};
+  const Group groups[] = {kw::art::DrawPlayer, kw::art::DrawEnemies, kw::art::DrawWorld,
+                          kw::art::DrawItems,  kw::art::DrawUi,      kw::art::DrawGround,
+                          kw::art::DrawBush,
+                          kw::art::DrawHugeTerror};
   std::vector<kw::art::SpriteSet> drawn(std::size(groups));
   {
     std::vector<std::jthread> workers;
@@ -35,8 +36,7 @@ int main(int argc, char** argv) {
         const auto t0 = std::chrono::steady_clock::now();
         groups[i](drawn[i]);
         if (std::getenv("KW_ARTGEN_TIMES"))
-          std::printf("group %zu: %.2f s\n", i,
-                      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+          std::printf("group %zu: %.2f s\n", i, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
       });
   }
   kw::art::SpriteSet set;
