@@ -219,7 +219,7 @@ TEST_F(HugeTerrorTest, AFruitAtItsOwnPositionGivesNoPush) {
   EXPECT_LT(glm::length(kw::Vec2(terror->transform().position())), 0.01f);
 }
 
-TEST_F(HugeTerrorTest, PatrolsTowardThePlacesNearTheWorldsOriginWherEverItStands) {
+TEST_F(HugeTerrorTest, PatrolsTowardTheWorldsOriginWhereverItStands) {
   terror->transform().SetPosition({11, -9, 0});
   ASSERT_GT(StepUntil([&] { return State() == "Patrol"; }, 600), 0);
   EXPECT_NEAR(Now(), terror->idleTime, 0.1f);
