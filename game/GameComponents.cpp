@@ -18,6 +18,8 @@
 #include "game/DroppedItem/DroppedItemController.h"
 #include "game/DroppedItem/DroppedItemManager.h"
 #include "game/Enemy/BadNormalEnemy.h"
+#include "game/Enemy/Bush/BushAttack.h"
+#include "game/Enemy/Bush/BushEnemy.h"
 #include "game/Enemy/EnemyManager.h"
 #include "game/Enemy/LivingWood/LivingWoodEnemy.h"
 #include "game/Entity/DeadTree/DeadTree.h"
@@ -25,6 +27,8 @@
 #include "game/Entity/FruitTree/FruitTree.h"
 #include "game/Entity/FruitTree/RedFruit.h"
 #include "game/Entity/WoodNest/WoodNest.h"
+#include "game/Enemy/HugeTerror/HugeTerrorEnemy.h"
+#include "game/Enemy/HugeTerror/HugeTerrorFindRange.h"
 #include "game/Player/FlameLight.h"
 #include "game/Player/ItemInHand.h"
 #include "game/Player/PackageManager.h"
@@ -73,6 +77,10 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<WeaponManager>("WeaponManager");
   registry.Add<BadNormalEnemy>("BadNormalEnemy");
   registry.Add<EnemyManager>("EnemyManager");
+  registry.Add<BushEnemy>("BushEnemy");
+  registry.Add<BushAttack>("BushAttack");
+  registry.Add<HugeTerrorEnemy>("HugeTerrorEnemy");
+  registry.Add<HugeTerrorFindRange>("HugeTerrorFindRange");
   registry.Add<CameraController>("CameraController");
   registry.Add<TargetSign>("TargetSign");
   registry.Add<PlayFightController>("PlayFightController");

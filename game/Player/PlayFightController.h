@@ -36,7 +36,8 @@ class PlayFightController : public PlayFightControl {
   }
   // The next enemy in range becomes the target, after the last one the first.
   void ChangeTarget();
-  // An enemy collider came into the range; anything not tagged "Enemy" is ignored.
+  // An enemy collider came into the range; anything not tagged "Enemy", and trigger areas,
+  // are ignored.
   void EntityIntoRange(kw::Collider& other);
   // Also for an entity that no longer exists (nullptr): its entry goes.
   void RemoveEntityInRange(GameEntity* entity);

@@ -89,7 +89,7 @@ bool Load(const fs::path& file, Image& image) {
 // One cell per sprite, 16 by 9 cells of 1.25 units (80 pixels), each sprite scaled to fit and
 // drawn unlit so the night does not hide it.
 int Gallery(const fs::path& game, const fs::path& generated, const fs::path& work) {
-  constexpr int kColumns = 16, kRows = 9;
+  constexpr int kColumns = 19, kRows = 11;
   constexpr float kCell = 10.0f / kRows;
   const fs::path assets = work / "assets", shot = work / "ArtGallery.png";
   std::error_code error;
