@@ -381,10 +381,22 @@ int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
   std::error_code error;
   fs::remove_all(work, error);
   fs::create_directories(work);
-  const fs::path unlitAssets = work / "unlit-assets";
+  // The light is judged on the open ground alone: enemies, trees and the tower would walk
+  // into the picture (or draw the camera to a target) in the minutes before a shot.
+  const fs::path litAssets = work / "lit-assets", unlitAssets = work / "unlit-assets";
+  fs::copy(assets, litAssets, fs::copy_options::recursive);
   fs::copy(assets, unlitAssets, fs::copy_options::recursive);
   nlohmann::json player = nlohmann::json::parse(std::ifstream(assets / "Prefabs/Player.json"));
   nlohmann::json scene = nlohmann::json::parse(std::ifstream(assets / "Scenes/GameScene.json"));
+  nlohmann::json openGround = nlohmann::json::array();
+  for (const auto& object : scene["objects"]) {
+    const std::string from = object.value("template", "");
+    if (!from.starts_with("Prefabs/Enemy/") && !from.starts_with("Prefabs/World/") &&
+        object.value("name", "") != "Forest")
+      openGround.push_back(object);
+  }
+  scene["objects"] = openGround;
+  std::ofstream(litAssets / "Scenes/GameScene.json") << scene.dump(1);
   float lightY = 0, maxRadius = 0;
   for (auto& child : player["children"])
     if (child.value("name", "") == "FlameLight") {
@@ -412,8 +424,8 @@ int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
     Check(ok, shot.filename().string() + " is written at 2400x1080");
     return image;
   };
-  const Image full = shoot(assets, work / "Light300.png", "2");
-  const Image low = shoot(assets, work / "Light60.png", "240");
+  const Image full = shoot(litAssets, work / "Light300.png", "2");
+  const Image low = shoot(litAssets, work / "Light60.png", "240");
   const Image unlit = shoot(unlitAssets, work / "Unlit.png", "2");
   if (full.rgba.empty() || low.rgba.empty() || unlit.rgba.empty()) return 1;
 
