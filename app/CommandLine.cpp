@@ -22,10 +22,11 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
          "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
-         "                  [--frame-time DT] [--window WxH]\n"
+         "                  [--frame-time DT] [--window WxH] [--debug-overlay]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene)\n"
-         "  --seed S         seed of every random number (default 0)\n"
+         "  --seed S         seed of every random number (default: 0 for headless runs and runs that\n"
+         "                   take screenshots; a fresh one for a windowed play, logged and recorded)\n"
          "  --seconds T      stop after T seconds of game time\n"
          "  --script FILE    run the timed commands of FILE (see the README)\n"
          "  --dump-state F   write the state of the game to the JSON file F after the last frame\n"
@@ -35,7 +36,8 @@ const char* Usage() {
          "  --screenshot F   write the frame at game time --at (default 0) to the PNG file F, then\n"
          "                   quit (unless --seconds says how long to run); needs the window\n"
          "  --at T           game time of the screenshot in seconds\n"
-         "  --window WxH     size of the window in screen points (default 1280x720)\n";
+         "  --window WxH     size of the window in screen points (default 1280x720)\n"
+         "  --debug-overlay  show the debug overlay (labels, debug lines) from the start; F3 toggles it\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -55,6 +57,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--debug-overlay") {
+      o.debugOverlay = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--scene") {
@@ -67,10 +71,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--seed") {
       const std::string* v = value("a number");
       if (!v) break;
-      if (!ParseNumber(*v, o.seed)) {
+      std::uint64_t seed = 0;
+      if (!ParseNumber(*v, seed)) {
         bad(*v, "a whole number");
         break;
       }
+      o.seed = seed;
     } else if (arg == "--seconds") {
       const std::string* v = value("a number of seconds");
       if (!v) break;

@@ -10,7 +10,7 @@ namespace app {
 struct Options {
   bool headless = false;
   int scene = 0;
-  std::uint64_t seed = 0;
+  std::optional<std::uint64_t> seed;  // headless runs: 0 when not given; windowed plays: a fresh one
   std::optional<double> seconds;  // stop after this much game time
   float frameTime = 1.0f / 60.0f; // virtual frame time of headless and screenshot runs
   std::optional<std::string> screenshot;  // windowed: write the frame at game time `at` here
@@ -21,6 +21,7 @@ struct Options {
   std::optional<std::string> replay;     // a recording to play back
   int windowWidth = 1280;  // --window WxH, in screen points
   int windowHeight = 720;
+  bool debugOverlay = false;  // show the debug overlay from the start (F3 toggles it)
   bool help = false;
 };
 

@@ -43,9 +43,10 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw
     std::fprintf(stderr, "kindlewood: the renderer could not start (see the log above)\n");
     return 1;
   }
+  renderer.SetDebugOverlay(options.debugOverlay);
   renderer.AddScreenPass([](kw::World& w, kw::DrawList& out, kw::Vec2 screen, kw::SpriteLibrary& sprites,
                             kw::GlyphAtlas* atlas) { kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas); });
-  // The window's input goes through the automation, which records it and passes it on.
+  // The window's keys and mouse go through the automation, so a recording keeps them.
   world.AddSystem<kw::WindowSystem>(
       world, window, renderer,
       kw::WindowInputFeed{.key = [&automation](kw::Key key, bool down) { automation.FeedKey(key, down); },
@@ -53,8 +54,11 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw
                             automation.FeedPointer(id, at, phase);
                           }});
 
-  // A screenshot run steps a virtual clock, so the frame at --at is the same on every machine.
-  const bool capture = options.screenshot.has_value();
+  // A run that takes screenshots (--screenshot, or a script's screenshot commands) steps a
+  // virtual clock, so a picture is the same on every machine, and until its last picture is
+  // taken it draws only the frames it writes: the frames before are simulated as a headless
+  // run simulates them.
+  const bool capture = options.screenshot.has_value() || automation.screenshotAhead();
   bool requested = false;
   Clock::time_point last = Clock::now();
   while (!world.quitRequested()) {
@@ -66,20 +70,21 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw
     }
     const double frame = kw::DecimalSeconds(automation.NextFrameTime(dt));
     if (PastEnd(world, options, frame)) break;
-    if (capture && !requested && world.time().time + world.GameTimeOf(frame) * 1.5 >= options.at) {
+    if (options.screenshot && !requested && world.time().time + world.GameTimeOf(frame) * 1.5 >= options.at) {
       renderer.RequestScreenshot(*options.screenshot);
       requested = true;
     }
+    renderer.SetDrawEveryFrame(!(options.screenshot && !requested) && !automation.screenshotAhead());
     const Clock::time_point frameStart = Clock::now();
     world.Frame(frame);
-    window.SwapBuffers();
+    if (renderer.drewLastFrame()) window.SwapBuffers();
     if (requested && !options.seconds) break;
     if (!capture && world.time().targetFrameRate > 0) {
       const auto budget = std::chrono::duration<double>(1.0 / world.time().targetFrameRate);
       std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(budget));
     }
   }
-  if (capture && !renderer.lastScreenshot()) {
+  if (options.screenshot && !renderer.lastScreenshot()) {
     std::fprintf(stderr, "kindlewood: the screenshot %s was not written\n", options.screenshot->c_str());
     return 1;
   }

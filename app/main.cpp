@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -39,6 +42,36 @@ std::filesystem::path GeneratedDir() {
   return KW_GENERATED_DIR;
 }
 
+// A seed no play had before: a windowed play without --seed is a fresh world.
+std::uint64_t FreshSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// A run that takes pictures stays repeatable: --screenshot, or a script with screenshot commands.
+bool TakesScreenshots(const app::Options& options) {
+  if (options.screenshot) return true;
+  if (!options.script) return false;
+  const kw::ScriptParseResult parsed = kw::ParseScriptFile(*options.script);
+  if (!parsed.ok()) return false;
+  const auto& commands = parsed.script->commands;
+  return std::any_of(commands.begin(), commands.end(),
+                     [](const kw::ScriptCommand& c) { return c.kind == kw::ScriptCommand::Kind::Screenshot; });
+}
+
+// Where a windowed play without --record keeps its recording: beside the preference store.
+std::optional<std::filesystem::path> LastPlayRecording() {
+  const std::filesystem::path folder = kw::Prefs::DefaultPath().parent_path();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    kw::Log::Warning("this play is not recorded: " + folder.string() + " cannot be made (" + error.message() +
+                     ")");
+    return std::nullopt;
+  }
+  return folder / "last-play.jsonl";
+}
+
 // Runs frames until the game quits or, when asked, `seconds` of game time have passed.
 void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& automation, float frameTime) {
   while (!world.quitRequested()) {
@@ -65,11 +98,18 @@ int main(int argc, char** argv) {
   if (options.headless && options.screenshot)
     std::fprintf(stderr, "kindlewood: --screenshot needs the window; ignored in a headless run\n");
 
+  // A windowed play is a fresh world each time, kept in a recording so it can be replayed;
+  // headless runs and runs that take screenshots stay on seed 0 so they repeat.
+  const bool freshSeed = !options.headless && !options.replay && !options.seed && !TakesScreenshots(options);
+  const std::uint64_t seed = freshSeed ? FreshSeed() : options.seed.value_or(0);
+  std::optional<std::filesystem::path> record = Path(options.record);
+  if (freshSeed && !record) record = LastPlayRecording();
+
   // Scripts and recordings are read and checked before anything runs.
   auto planned = kw::PlanAutomation({.script = Path(options.script),
-                                     .record = Path(options.record),
+                                     .record = record,
                                      .replay = Path(options.replay),
-                                     .seed = options.seed,
+                                     .seed = seed,
                                      .scene = options.scene,
                                      .frameTime = options.frameTime,
                                      .headless = options.headless});
@@ -77,6 +117,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kindlewood: %s\n", planned.error.c_str());
     return 2;
   }
+  if (freshSeed)
+    kw::Log::Info(
+        "seed " + std::to_string(seed) +
+        (record ? "; this play is recorded in " + record->string() + " (--replay plays it again)" : ""));
   const int scene = planned.plan->scene;  // a replay brings its own scene, seed and frame time
   const float frameTime = planned.plan->frameTime;
 

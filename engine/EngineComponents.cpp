@@ -3,6 +3,7 @@
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/dialogue/DialogueComponents.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/nav/NavigationSystem.h"
@@ -21,6 +22,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterRenderComponents(registry);
   RegisterAnimComponents(registry);
   RegisterUiComponents(registry);
+  RegisterDialogueComponents(registry);
 }
 
 void AddEngineSystems(World& world) {

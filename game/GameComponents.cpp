@@ -3,10 +3,32 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/Camera/CameraController.h"
 #include "game/Camera/TargetSign.h"
+#include "game/Dialogue/dialog.h"
+#include "game/Entity/LightTower/LightTowerController.h"
+#include "game/Entity/Traveler/TravelerController.h"
+#include "game/Game/SparkController.h"
+#include "game/MapAndEvents/LightHouse/LightHouseControl.h"
+#include "game/MapAndEvents/LightHouse/Motor.h"
+#include "game/MapAndEvents/LightHouse/MoveLine.h"
+#include "game/MapAndEvents/LightHouse/crash.h"
+#include "game/TestScript.h"
+#include "game/UI/SortedLayerSetter.h"
+#include "game/Utilities/DepthController.h"
+#include "game/Utilities/FPS.h"
 #include "game/DroppedItem/DroppedItemController.h"
 #include "game/DroppedItem/DroppedItemManager.h"
 #include "game/Enemy/BadNormalEnemy.h"
+#include "game/Enemy/Bush/BushAttack.h"
+#include "game/Enemy/Bush/BushEnemy.h"
 #include "game/Enemy/EnemyManager.h"
+#include "game/Enemy/LivingWood/LivingWoodEnemy.h"
+#include "game/Entity/DeadTree/DeadTree.h"
+#include "game/Entity/EntityManager.h"
+#include "game/Entity/FruitTree/FruitTree.h"
+#include "game/Entity/FruitTree/RedFruit.h"
+#include "game/Entity/WoodNest/WoodNest.h"
+#include "game/Enemy/HugeTerror/HugeTerrorEnemy.h"
+#include "game/Enemy/HugeTerror/HugeTerrorFindRange.h"
 #include "game/Player/FlameLight.h"
 #include "game/Player/ItemInHand.h"
 #include "game/Player/PackageManager.h"
@@ -55,9 +77,34 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<WeaponManager>("WeaponManager");
   registry.Add<BadNormalEnemy>("BadNormalEnemy");
   registry.Add<EnemyManager>("EnemyManager");
+  registry.Add<BushEnemy>("BushEnemy");
+  registry.Add<BushAttack>("BushAttack");
+  registry.Add<HugeTerrorEnemy>("HugeTerrorEnemy");
+  registry.Add<HugeTerrorFindRange>("HugeTerrorFindRange");
   registry.Add<CameraController>("CameraController");
   registry.Add<TargetSign>("TargetSign");
   registry.Add<PlayFightController>("PlayFightController");
   registry.Add<PlayFightRange>("PlayFightRange");
   registry.Add<AttackButtonController>("AttackButtonController");
+  // Trees, nests and the living wood.
+  registry.Add<EntityManager>("EntityManager");
+  registry.Add<DeadTree>("DeadTree");
+  registry.Add<FruitTree>("FruitTree");
+  registry.Add<RedFruit>("RedFruit");
+  registry.Add<WoodNest>("WoodNest");
+  registry.Add<LivingWoodEnemy>("LivingWoodEnemy");
+  registry.Add<LivingWoodSight>("LivingWoodSight");
+  // The world: light tower, traveler, spark, lighthouse course, display utilities.
+  registry.Add<LightTowerController>("LightTowerController");
+  registry.Add<TravelerController>("TravelerController");
+  registry.Add<dialog>("dialog");
+  registry.Add<SparkController>("SparkController");
+  registry.Add<LightHouseControl>("LightHouseControl");
+  registry.Add<Motor>("Motor");
+  registry.Add<MoveLine>("MoveLine");
+  registry.Add<crash>("crash");
+  registry.Add<FPS>("FPS");
+  registry.Add<SortedLayerSetter>("SortedLayerSetter");
+  registry.Add<TestScript>("TestScript");
+  registry.Add<DepthController>("DepthController");
 }

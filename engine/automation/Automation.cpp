@@ -127,6 +127,13 @@ float Automation::NextFrameTime(float fallback) const {
   return plan_.replay->frameTime;
 }
 
+bool Automation::screenshotAhead() const {
+  if (!plan_.script) return false;
+  const auto& commands = plan_.script->commands;
+  return std::any_of(commands.begin() + static_cast<std::ptrdiff_t>(nextCommand_), commands.end(),
+                     [](const ScriptCommand& c) { return c.kind == Kind::Screenshot; });
+}
+
 // --- the frame ---
 
 void Automation::BeginFrame(World& world) {

@@ -83,6 +83,9 @@ class Automation final : public System {
   // `fallback`.
   float NextFrameTime(float fallback) const;
 
+  // True while the script still has a screenshot command to run.
+  bool screenshotAhead() const;
+
   // Writes the state dump now (the run's end dump); a failure counts as a run failure.
   bool WriteDump(const std::filesystem::path& file);
   // Ends the recording with the last frame. Call once, after the last frame.

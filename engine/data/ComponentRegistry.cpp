@@ -10,6 +10,20 @@ const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
   return nullptr;
 }
 
+const OperationInfo* ComponentType::FindOperation(std::string_view operationName) const {
+  for (const OperationInfo& o : operations)
+    if (o.name == operationName) return &o;
+  return nullptr;
+}
+
+void AddOperationInfo(ComponentType& type, OperationInfo operation) {
+  if (operation.name.empty() || operation.name.find('.') != std::string::npos)
+    throw std::logic_error("component " + type.name + ": \"" + operation.name + "\" cannot be an operation name");
+  if (type.FindOperation(operation.name))
+    throw std::logic_error("component " + type.name + ": operation \"" + operation.name + "\" declared twice");
+  type.operations.push_back(std::move(operation));
+}
+
 void AddFieldInfo(ComponentType& type, FieldInfo field) {
   // "type" and "enabled" are the keys every component has in JSON.
   if (field.name.empty() || field.name == "type" || field.name == "enabled")

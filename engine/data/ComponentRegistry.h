@@ -28,12 +28,22 @@ struct FieldInfo {
   std::function<nlohmann::json(const Component&)> write;
 };
 
+// A public operation of a component type that data may call by name (a dialogue's call
+// command, a button's click bound in a scene). It takes no argument or one text.
+struct OperationInfo {
+  std::string name;
+  bool takesText = false;
+  std::function<void(Component&, const std::string&)> call;
+};
+
 struct ComponentType {
   std::string name;
   std::type_index type{typeid(void)};
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
   const FieldInfo* FindField(std::string_view name) const;
+  const OperationInfo* FindOperation(std::string_view name) const;
 };
 
 template <class T>
@@ -75,6 +85,8 @@ nlohmann::json WriteComponent(const Component& component);
 
 // Adds a field to a type; throws std::logic_error for a repeated or reserved name.
 void AddFieldInfo(ComponentType& type, FieldInfo field);
+// Adds an operation to a type; throws std::logic_error for a repeated or empty name.
+void AddOperationInfo(ComponentType& type, OperationInfo operation);
 
 // Declares the editor fields of T:
 //   static void Reflect(kw::TypeBuilder<GameObjectPool>& t) {
@@ -134,6 +146,24 @@ class TypeBuilder {
       return FieldCodec<E>::Write(value);
     };
     AddFieldInfo(*type_, std::move(field));
+    return *this;
+  }
+
+  // A public operation that data may call as "TypeName.name"; its result, if any, is dropped.
+  //   t.Operation("EndingA", &GameManager::EndingA);
+  //   t.Operation("ExecuteBlock", &Flowchart::ExecuteBlock);  // takes a std::string_view
+  template <class R, class Owner>
+  requires std::is_base_of_v<Owner, T> TypeBuilder& Operation(std::string name, R (Owner::*op)()) {
+    AddOperationInfo(*type_, {std::move(name), false, [op](Component& c, const std::string&) {
+                                (static_cast<T&>(c).*op)();
+                              }});
+    return *this;
+  }
+  template <class R, class Owner>
+  requires std::is_base_of_v<Owner, T> TypeBuilder& Operation(std::string name, R (Owner::*op)(std::string_view)) {
+    AddOperationInfo(*type_, {std::move(name), true, [op](Component& c, const std::string& text) {
+                                (static_cast<T&>(c).*op)(text);
+                              }});
     return *this;
   }
 

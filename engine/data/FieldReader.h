@@ -32,6 +32,8 @@ class FieldReader {
   const std::string& file() const { return file_; }
   const std::string& objectPath() const { return objectPath_; }
   const std::string& field() const { return field_; }
+  // The component whose field is read (its object knows the world); may be absent.
+  const Component* owner() const { return owner_; }
 
   // Throws DataError naming the file, the object and the field.
   [[noreturn]] void Fail(std::string_view problem) const;

@@ -25,6 +25,7 @@ WindowSystem::WindowSystem(World& world, Window& window, RenderSystem& renderer,
     feed.pointer = [&input](int id, Vec2 position, PointerPhase phase) { input.FeedPointer(id, position, phase); };
   window_->SetKeyHandler([this, feed](int glfwKey, bool down) {
     if (down && glfwKey == GLFW_KEY_F12) screenshotWanted_ = true;
+    if (down && glfwKey == GLFW_KEY_F3) renderer_->SetDebugOverlay(!renderer_->debugOverlay());
     if (const auto key = KeyFromGlfw(glfwKey)) feed.key(*key, down);
   });
   window_->SetMouseHandler([feed](Vec2 position, int phase) {
@@ -37,6 +38,7 @@ void WindowSystem::Poll(World& world) {
   window_->PollEvents();
   if (window_->closeRequested()) world.Quit();
   renderer_->SetScreen(window_->framebufferWidth(), window_->framebufferHeight(), window_->pixelsPerPoint());
+  // The interface is laid out for this screen whether or not the frame is drawn.
   UiSystem::Of(world).SetScreenSize(ScreenSizeOf(*window_));
   if (screenshotWanted_) {
     renderer_->RequestScreenshot(NextScreenshotPath(screenshotFolder_));

@@ -25,8 +25,9 @@ struct WindowInputFeed {
 
 // Connects a window to a world: polls its events first in each frame (before the input
 // advances, so keys and the mouse count in the frame that polled them), quits the world when
-// the window is closed, keeps the renderer's and the interface's screen size, and writes a
-// screenshot ("screenshot-<n>.png" in `screenshotFolder`) on F12.
+// the window is closed, keeps the renderer's and the interface's screen size, writes a
+// screenshot ("screenshot-<n>.png" in `screenshotFolder`) on F12 and shows or hides the debug
+// overlay on F3.
 class WindowSystem : public System {
  public:
   WindowSystem(World& world, Window& window, RenderSystem& renderer, WindowInputFeed feed = {},

@@ -10,6 +10,7 @@ namespace kw {
 void Camera::Reflect(TypeBuilder<Camera>& t) {
   t.Field("orthographicSize", &Camera::orthographicSize)
       .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("ambient", &Camera::ambient)
       .Field("follow", &Camera::follow)
       .Field("followOffset", &Camera::followOffset)
       .Field("followSmoothTime", &Camera::followSmoothTime)

@@ -23,6 +23,8 @@ class Camera : public Behaviour {
 
   float orthographicSize = 5;  // half the view height in world units, when following
   Color backgroundColor{0.02f, 0.025f, 0.05f, 1};
+  // The night: the light on lit sprites where no Light2D reaches (1 shows them as drawn).
+  Color ambient{0.05f, 0.06f, 0.1f, 1};
   Handle<SceneObject> follow;
   Vec2 followOffset{0};
   float followSmoothTime = 0.15f;

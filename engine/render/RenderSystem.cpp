@@ -32,12 +32,17 @@ void RenderSystem::SetScreen(int width, int height, float pixelsPerPoint) {
 void RenderSystem::EndFrame(World& world) {
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   Camera* camera = Camera::Main(world);
+  if (camera) camera->SetAspect(aspect);
+  drewLastFrame_ = drawEveryFrame_ || screenshot_;
+  if (!drewLastFrame_) return;
+
   glm::mat4 viewProjection;
   Color background(0, 0, 0, 1);
+  Color night = ambient;
   if (camera) {
-    camera->SetAspect(aspect);
     viewProjection = camera->ViewProjection();
     background = camera->backgroundColor;
+    night = camera->ambient;
   } else {
     viewProjection = glm::ortho(-5 * aspect, 5 * aspect, -5.0f, 5.0f, -1000.0f, 1000.0f);
   }
@@ -47,14 +52,16 @@ void RenderSystem::EndFrame(World& world) {
   screen_.Clear();
   const std::vector<LightDraw> lights = draws_->CollectLights(world, world.time().time);
   AddLightQuads(lights, lights_);
-  draws_->CollectWorld(world, world_);
+  draws_->CollectWorld(world, world_, debugOverlay_);
   const Vec2 screenSize(static_cast<float>(width_), static_cast<float>(height_));
   for (const auto& pass : screenPasses_) pass(world, screen_, screenSize, sprites_, atlas_.get());
-  overlay_.Collect(world);
-  draws_->CollectOverlay(overlay_.labels(), pixelsPerPoint_, screen_);
+  if (debugOverlay_) {
+    overlay_.Collect(world);
+    draws_->CollectOverlay(overlay_.labels(), pixelsPerPoint_, screen_);
+  }
 
   gpu_->BeginFrame(width_, height_, background);
-  gpu_->DrawLightMap(lights_, viewProjection, ambient);
+  gpu_->DrawLightMap(lights_, viewProjection, night);
   gpu_->Draw(world_, viewProjection);
   const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width_), static_cast<float>(height_), 0.0f, -1.0f, 1.0f);
   gpu_->Draw(screen_, pixels);

@@ -24,9 +24,11 @@ struct RenderStats {
   std::size_t lights = 0;
 };
 
-// Draws the world at the end of every frame into the current GL context: the night and its
-// lights, the sprites, lines and labels through the main camera, the debug lines, then the
-// debug overlay. Add it only to a world that has a window.
+// Draws the world at the end of a frame into the current GL context: the night and its
+// lights, the sprites, lines and labels through the main camera, the interface, and, while
+// the debug overlay is shown, the debug lines and labels. Add it only to a world that has a
+// window. Every frame keeps the main camera's aspect in step with the screen, drawn or not,
+// so a run that skips drawing simulates exactly what a drawn run does.
 class RenderSystem : public System {
  public:
   explicit RenderSystem(World& world);
@@ -34,8 +36,18 @@ class RenderSystem : public System {
 
   // The size of the framebuffer in pixels and pixels per screen point (high-DPI screens: 2).
   void SetScreen(int width, int height, float pixelsPerPoint);
-  // The night: what the world looks like where no light reaches.
+  // The night where no light reaches, when there is no main camera to say (Camera::ambient).
   Color ambient{0.05f, 0.06f, 0.1f, 1};
+
+  // Draws every frame (the default) or only the frames a screenshot is asked for.
+  void SetDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
+  // True when the last frame was drawn (and wants presenting).
+  bool drewLastFrame() const { return drewLastFrame_; }
+
+  // The developer's view: debug lines and the labels of the behaviours' OnDebugOverlay
+  // steps. Hidden by default.
+  void SetDebugOverlay(bool shown) { debugOverlay_ = shown; }
+  bool debugOverlay() const { return debugOverlay_; }
 
   // Writes the next drawn frame to `file` (PNG).
   void RequestScreenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
@@ -63,6 +75,7 @@ class RenderSystem : public System {
   int width_ = 1280, height_ = 720;
   float pixelsPerPoint_ = 1;
   std::optional<std::filesystem::path> screenshot_, written_;
+  bool drawEveryFrame_ = true, drewLastFrame_ = false, debugOverlay_ = false;
   RenderStats stats_;
   std::vector<ScreenPass> screenPasses_;
 };

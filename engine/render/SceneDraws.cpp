@@ -37,7 +37,7 @@ int SceneDraws::SortingLayer(const std::string& name) {
   return settings_->SortingLayerIndex("Default").value_or(0);
 }
 
-void SceneDraws::CollectWorld(World& world, DrawList& out) {
+void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
   draws_.clear();
   std::uint32_t sequence = 0;
   for (SpriteRenderer* r : world.FindObjectsOfType<SpriteRenderer>()) {
@@ -80,7 +80,7 @@ void SceneDraws::CollectWorld(World& world, DrawList& out) {
   }
   SortInto(draws_, out);
 
-  if (const DebugDraw* debug = world.GetSystem<DebugDraw>()) {
+  if (const DebugDraw* debug = debugLines ? world.GetSystem<DebugDraw>() : nullptr) {
     const float pixel = 0.03f;
     for (const DebugDraw::Line& l : debug->lines())
       out.Add(kWhiteTexture, MaterialKind::Unlit, MakeSegment(l.from, l.to, pixel, l.color));

@@ -29,8 +29,9 @@ class SceneDraws {
  public:
   SceneDraws(SpriteLibrary& sprites, const ProjectSettings& settings, const Font* font, GlyphAtlas* atlas);
 
-  // Sprites, lines and text labels of active objects, sorted, then the debug lines on top.
-  void CollectWorld(World& world, DrawList& out);
+  // Sprites, lines and text labels of active objects, sorted, then the debug lines on top
+  // (unless `debugLines` is false: the debug overlay is hidden).
+  void CollectWorld(World& world, DrawList& out, bool debugLines = true);
   // Lit lights of active objects at game time `time`.
   std::vector<LightDraw> CollectLights(World& world, float time) const;
   // Overlay labels in screen pixels (y down), `scale` pixels per point.

@@ -405,6 +405,15 @@ SceneObject* World::FindWithTag(std::string_view tag) const {
   return found;
 }
 
+std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  VisitActive([&](SceneObject& o) {
+    if (o.tag() == tag) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
 // ---------------------------------------------------------------- scenes
 
 bool World::HasBuildScene(int buildIndex) const {

@@ -93,6 +93,7 @@ class World {
   // Active objects only. `name` may be a path ("HUD/Package").
   SceneObject* Find(std::string_view name) const;
   SceneObject* FindWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
   template <class T>
   T* FindObjectOfType() const {
     T* found = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ButtonCall.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -19,6 +20,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Add<UiText>("UiText");
   registry.Add<Joystick>("Joystick");
   registry.Add<Slider>("Slider");
+  registry.Add<ButtonCall>("ButtonCall");
 }
 
 }  // namespace kw

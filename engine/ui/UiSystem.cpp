@@ -45,6 +45,11 @@ void Deliver(SceneObject* element, Step step) {
 
 }  // namespace
 
+void UiSystem::EndFrame(World& world) {
+  for (Canvas* canvas : ScreenCanvases(world))
+    VisitCanvas(world, *canvas, [](SceneObject&, const ElementPlace&) {});
+}
+
 UiSystem& UiSystem::Of(World& world) {
   if (auto* ui = world.GetSystem<UiSystem>()) return *ui;
   InputSystem::Of(world);  // pointers are read after the input system advanced them

@@ -40,6 +40,9 @@ class UiSystem final : public System {
   SceneObject* PressedElement(int pointerId) const;
 
   void BeginFrame(World& world) override;
+  // Lays out every screen canvas at the end of each frame, drawn or not, so where an element
+  // is never depends on whether the frame was drawn.
+  void EndFrame(World& world) override;
 
  private:
   struct Press {

@@ -49,6 +49,7 @@ void DroppedItemController::Awake() {
 }
 
 void DroppedItemController::OnEnable() {
+  _dissolve.Kill();  // a dissolve begun before must not send the fresh item back
   _isMovingToPlayer = false;
   _isInPickUpRange = false;
   if (_spriteRenderer && tableItem) {
@@ -132,6 +133,8 @@ void DroppedItemController::PickUpInternal() {
 }
 
 void DroppedItemController::DestroyItem() {
+  // Already back in its pool (or on its way to the player): it must not go back again.
+  if (!gameObject().activeInHierarchy() || _isMovingToPlayer) return;
   if (!_spriteRenderer) {
     PickUpInternal();
     return;

@@ -37,6 +37,7 @@ class DroppedItemController : public kw::Behaviour {
   // held), then off to the player; gone 1 s later or on arrival within 0.5.
   void PickUp();
   // Dissolves for 1.5 s where it lies, then back to the pool; the player does not get it.
+  // Nothing happens to an item that is inactive, in its pool or flying to the player.
   void DestroyItem();
   // Out of the pick-up range and back to the pool (which disables it).
   void PickUpInternal();

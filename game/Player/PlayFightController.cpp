@@ -52,6 +52,7 @@ void PlayFightController::Update() {
 }
 
 void PlayFightController::EntityIntoRange(kw::Collider& other) {
+  if (other.isTrigger()) return;  // an enemy's detection or strike area is not the enemy
   kw::SceneObject& body = other.bodyObject();
   if (!body.CompareTag("Enemy")) return;
   auto* entity = body.GetComponent<GameEntity>();
@@ -163,7 +164,7 @@ void PlayFightRange::OnTriggerEnter(kw::Collider& other) {
 }
 
 void PlayFightRange::OnTriggerExit(kw::Collider& other) {
-  if (!other.bodyObject().CompareTag("Enemy")) return;
+  if (other.isTrigger() || !other.bodyObject().CompareTag("Enemy")) return;
   if (PlayFightController* controller = Controller())
     controller->RemoveEntityInRange(other.bodyObject().GetComponent<GameEntity>());
 }

@@ -5,6 +5,8 @@
 
 #include "engine/core/Handle.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/dialogue/DialogueBox.h"
+#include "engine/scene/World.h"
 #include "game/Player/PackageManager.h"
 
 namespace kw {
@@ -28,10 +30,14 @@ class PlayFightController : public PlayFightControl {
   }
 
   void SetWeapon(const PackageWeaponItem* weapon) override { _currentWeapon = weapon; }
-  void Charging(bool sign) { _isCharging = sign; }
+  // While a dialogue is open no charge begins.
+  void Charging(bool sign) {
+    if (!sign || !kw::IsDialogueOpen(world())) _isCharging = sign;
+  }
   // The next enemy in range becomes the target, after the last one the first.
   void ChangeTarget();
-  // An enemy collider came into the range; anything not tagged "Enemy" is ignored.
+  // An enemy collider came into the range; anything not tagged "Enemy", and trigger areas,
+  // are ignored.
   void EntityIntoRange(kw::Collider& other);
   // Also for an entity that no longer exists (nullptr): its entry goes.
   void RemoveEntityInRange(GameEntity* entity);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/dialogue/DialogueBox.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Body.h"
 #include "engine/scene/World.h"
@@ -27,6 +28,7 @@ void PlayerController::Awake() {
 
 kw::Vec2 PlayerController::ReadDirection() const {
   kw::Vec2 direction(0);
+  if (kw::IsDialogueOpen(world())) return direction;  // the player listens
   if (const kw::Joystick* stick = _joystick.get())
     direction = Normalised(kw::Vec2(stick->Horizontal(), stick->Vertical()));
   if (glm::dot(direction, direction) < 1e-10f) {

@@ -1,5 +1,7 @@
 #include "game/Utilities/GameObjectPool.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 
@@ -34,7 +36,11 @@ GameObjectPoolObject* GameObjectPool::PopReady(const std::string& type) {
 void GameObjectPool::ReturnObject(const std::string& type, GameObjectPoolObject* obj) {
   if (!obj) return;
   obj->gameObject().SetActive(false);
-  pool[type].push_back(kw::Handle<GameObjectPoolObject>(obj));
+  // An object that sends itself back when it is disabled (a tree) is already queued by then.
+  auto& queue = pool[type];
+  if (std::any_of(queue.begin(), queue.end(), [obj](const auto& queued) { return queued.Refers(obj); }))
+    return;
+  queue.push_back(kw::Handle<GameObjectPoolObject>(obj));
 }
 
 void GameObjectPool::CreateObject(const std::string& type, int num) {

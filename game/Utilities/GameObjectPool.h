@@ -25,7 +25,8 @@ class GameObjectPool : public kw::Behaviour {
   // and activates it. nullptr, with an error logged, when the type's template is missing or
   // has no GameObjectPoolObject.
   GameObjectPoolObject* GetObject(const std::string& type);
-  // Deactivates the object and queues it at the tail of the type's queue.
+  // Deactivates the object and queues it at the tail of the type's queue, unless it waits
+  // there already.
   void ReturnObject(const std::string& type, GameObjectPoolObject* obj);
 
   // Types to pre-fill, in order.

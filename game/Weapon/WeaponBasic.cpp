@@ -103,7 +103,14 @@ void WeaponBasic::Land() {
 }
 
 void WeaponBasic::OnTriggerEnter(kw::Collider& other) {
-  if (GameEntity* entity = other.gameObject().GetComponent<GameEntity>()) HitEntity(*entity);
+  if (GameEntity* entity = EntityOf(other)) HitEntity(*entity);
+}
+
+GameEntity* WeaponBasic::EntityOf(const kw::Collider& collider) {
+  // A trigger area (a detection range) is not the entity's body.
+  if (collider.isTrigger()) return nullptr;
+  // The collider may sit on a child of the object whose body it belongs to.
+  return collider.bodyObject().GetComponent<GameEntity>();
 }
 
 void WeaponBasic::HitEntity(GameEntity& entity) {
@@ -141,7 +148,7 @@ GameEntity* WeaponBasic::SweepForEntity(kw::Vec2 step) {
   for (const float offset : {0.0f, radius, -radius}) {
     auto hit = physics.Raycast(origin + side * offset, direction, length, mask);
     if (!hit || (nearest && hit->distance >= nearest->distance)) continue;
-    GameEntity* entity = hit->collider->gameObject().GetComponent<GameEntity>();
+    GameEntity* entity = EntityOf(*hit->collider);
     if (!entity || _parent.Refers(entity)) continue;
     nearest = hit;
     hitEntity = entity;

@@ -45,6 +45,8 @@ class WeaponBasic : public DroppedItemController {
   bool StickInto(GameEntity& entity);
 
  private:
+  // The entity a collider stands for: the one owning the body of a solid collider.
+  static GameEntity* EntityOf(const kw::Collider& collider);
   void HitEntity(GameEntity& entity);
   void Land();
   // The nearest entity the coming step would carry the weapon through, so a fast weapon

@@ -7,7 +7,10 @@
 //   kw_screenshot_check --hud <kindlewood> <generated resource root> <work folder>
 //     a test HUD at 20:9 (work folder/Hud.png): joystick, buttons, a cell and a Chinese label
 //   kw_screenshot_check --game <kindlewood> <assets folder> <work folder>
-//     the game scene at 20:9 (work folder/Game.png): the player lit by its flame, the HUD
+//     the game scene at 20:9 (work folder/Game.png): the player lit by its flame, the HUD, the
+//     debug overlay only when asked for
+//   kw_screenshot_check --light <kindlewood> <assets folder> <work folder>
+//     the flame's light at 300 s and at 60 s of burning time against the unlit ground
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,7 +89,7 @@ bool Load(const fs::path& file, Image& image) {
 // One cell per sprite, 16 by 9 cells of 1.25 units (80 pixels), each sprite scaled to fit and
 // drawn unlit so the night does not hide it.
 int Gallery(const fs::path& game, const fs::path& generated, const fs::path& work) {
-  constexpr int kColumns = 16, kRows = 9;
+  constexpr int kColumns = 19, kRows = 11;
   constexpr float kCell = 10.0f / kRows;
   const fs::path assets = work / "assets", shot = work / "ArtGallery.png";
   std::error_code error;
@@ -246,6 +250,255 @@ int Game(const fs::path& game, const fs::path& assets, const fs::path& work) {
                                              ") and dark far from it (" + std::to_string(farCorner) + ")");
   Check(ShareBrighter(image, 60, 1080 - 360, 360, 1080 - 60, 90) > 0.05f, "the joystick is in the bottom-left corner");
   Check(ShareBrighter(image, 2400 - 200, 20, 2400 - 20, 180, 90) > 0.05f, "the settings button is top right");
+
+  // The enemy manager's count is a developer's label: hidden in play, shown with --debug-overlay.
+  const auto countLabel = [](const Image& shot) { return ShareBrighter(shot, 798, 18, 830, 44, 200); };
+  Check(countLabel(image) == 0.0f, "normal play shows no debug overlay (no enemy count at 800, 20)");
+  const fs::path debugShot = work / "GameDebugOverlay.png";
+  Check(std::system((command.substr(0, command.rfind(shot.string())) + debugShot.string() +
+                     "' --at 2 --debug-overlay")
+                        .c_str()) == 0,
+        "the game exits 0 after writing the screenshot with the debug overlay");
+  Image debug;
+  Check(Load(debugShot, debug) && debug.width == kGameWidth && countLabel(debug) > 0.02f,
+        "--debug-overlay shows the enemy count at 800, 20");
+  return failures == 0 ? 0 : 1;
+}
+
+// --- the flame's light in the game scene ---
+
+float Luma(const unsigned char* p) { return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]; }
+
+// The game scene at 20:9 with the camera on the player at the origin: 108 pixels a unit.
+struct GameView {
+  static constexpr int kWidth = 2400, kHeight = 1080;
+  static constexpr float kPixelsPerUnit = kHeight / 10.0f;
+  static float X(float x) { return kWidth / 2 + x * kPixelsPerUnit; }
+  static float Y(float y) { return kHeight / 2 - y * kPixelsPerUnit; }
+  static float WorldX(int px) { return (px + 0.5f - kWidth / 2) / kPixelsPerUnit; }
+  static float WorldY(int py) { return (kHeight / 2 - py - 0.5f) / kPixelsPerUnit; }
+  // Where the HUD and the player's own sprite are: not ground.
+  static bool Ground(int px, int py) {
+    if (py < 140 || py > 870 || px < 420 || px > 2200) return false;
+    const float x = WorldX(px), y = WorldY(py);
+    return !(std::abs(x) < 0.35f && y > -0.15f && y < 1.35f);
+  }
+};
+
+// How much of its unlit brightness the ground keeps at each distance from the light: the
+// median lit / unlit ratio of the ground pixels in rings 0.1 units wide (NaN for a ring with
+// too little ground in view).
+std::vector<float> RingRatios(const Image& lit, const Image& unlit, float cx, float cy, float reach) {
+  constexpr float kRing = 0.1f;
+  std::vector<std::vector<float>> rings(static_cast<std::size_t>(reach / kRing));
+  for (int py = 0; py < GameView::kHeight; ++py)
+    for (int px = 0; px < GameView::kWidth; ++px) {
+      if (!GameView::Ground(px, py)) continue;
+      const float d = std::hypot(GameView::WorldX(px) - cx, GameView::WorldY(py) - cy);
+      const std::size_t ring = static_cast<std::size_t>(d / kRing);
+      const float base = Luma(unlit.at(px, py));
+      if (ring >= rings.size() || base < 30) continue;
+      rings[ring].push_back(Luma(lit.at(px, py)) / base);
+    }
+  std::vector<float> out;
+  for (auto& values : rings) {
+    if (values.size() < 50) {
+      out.push_back(std::nanf(""));
+      continue;
+    }
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    out.push_back(values[values.size() / 2]);
+  }
+  return out;
+}
+
+// The smallest ring ratio from `from` to `to` units, rings without ground left out.
+float Lowest(const std::vector<float>& rings, float from, float to) {
+  float lowest = std::numeric_limits<float>::infinity();
+  for (std::size_t i = static_cast<std::size_t>(from * 10); i < rings.size() && i < to * 10; ++i)
+    if (!std::isnan(rings[i])) lowest = std::min(lowest, rings[i]);
+  return lowest;
+}
+
+// Where the light has fallen to half of what it is at its first ring in view, in units.
+float HalfLightRadius(const std::vector<float>& rings) {
+  float peak = std::nanf("");
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    if (std::isnan(rings[i])) continue;
+    if (std::isnan(peak)) peak = rings[i];
+    if (rings[i] < peak / 2) return (static_cast<float>(i) + 0.5f) * 0.1f;
+  }
+  return static_cast<float>(rings.size()) * 0.1f;
+}
+
+// The mean contrast (brightness step over mean brightness) across the lines x = 2k + offset
+// and y = 2k + offset (in units) inside the disc of `reach` around the light: strips of 4
+// pixels on each side of the line, compared over pieces half a unit long.
+float MeanStep(const Image& image, float cx, float cy, float reach, float offset) {
+  float sum = 0;
+  int count = 0;
+  const auto strip = [&](int x0, int y0, int x1, int y1) {
+    float total = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (GameView::Ground(x, y)) total += Luma(image.at(x, y)), ++n;
+    return n > 0 ? total / static_cast<float>(n) : -1.0f;
+  };
+  for (int k = -6; k <= 6; ++k) {
+    const float line = static_cast<float>(k) * 2 + offset;
+    for (float along = -5; along < 5; along += 0.5f) {
+      for (int vertical = 0; vertical < 2; ++vertical) {
+        const float mx = vertical ? line : along + 0.25f, my = vertical ? along + 0.25f : line;
+        if (std::hypot(mx - cx, my - cy) > reach) continue;
+        float a, b;
+        if (vertical) {
+          const int x = static_cast<int>(GameView::X(line));
+          const int y0 = static_cast<int>(GameView::Y(along + 0.5f)),
+                    y1 = static_cast<int>(GameView::Y(along));
+          a = strip(x - 6, y0, x - 2, y1), b = strip(x + 2, y0, x + 6, y1);
+        } else {
+          const int y = static_cast<int>(GameView::Y(line));
+          const int x0 = static_cast<int>(GameView::X(along)),
+                    x1 = static_cast<int>(GameView::X(along + 0.5f));
+          a = strip(x0, y - 6, x1, y - 2), b = strip(x0, y + 2, x1, y + 6);
+        }
+        if (a <= 0 || b <= 0) continue;
+        sum += std::abs(a - b) / ((a + b) / 2);
+        ++count;
+      }
+    }
+  }
+  return count ? sum / static_cast<float>(count) : 0.0f;
+}
+
+// The flame's light as a player sees it: a warm round glow that shows the ground near the
+// flame in its own colours, fades smoothly to the night at its radius with no steps at the
+// ground tiles' borders, and shrinks as the burning time runs down (300 s at the start, 60 s
+// after 240 s). The unlit ground comes from the same scene with the night at full light and
+// the flame's light off.
+int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
+  std::error_code error;
+  fs::remove_all(work, error);
+  fs::create_directories(work);
+  // The light is judged on the open ground alone: enemies, trees and the tower would walk
+  // into the picture (or draw the camera to a target) in the minutes before a shot.
+  const fs::path litAssets = work / "lit-assets", unlitAssets = work / "unlit-assets";
+  fs::copy(assets, litAssets, fs::copy_options::recursive);
+  fs::copy(assets, unlitAssets, fs::copy_options::recursive);
+  nlohmann::json player = nlohmann::json::parse(std::ifstream(assets / "Prefabs/Player.json"));
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(assets / "Scenes/GameScene.json"));
+  nlohmann::json openGround = nlohmann::json::array();
+  for (const auto& object : scene["objects"]) {
+    const std::string from = object.value("template", "");
+    if (!from.starts_with("Prefabs/Enemy/") && !from.starts_with("Prefabs/World/") &&
+        object.value("name", "") != "Forest")
+      openGround.push_back(object);
+  }
+  scene["objects"] = openGround;
+  std::ofstream(litAssets / "Scenes/GameScene.json") << scene.dump(1);
+  float lightY = 0, maxRadius = 0;
+  for (auto& child : player["children"])
+    if (child.value("name", "") == "FlameLight") {
+      lightY = child["position"][1];
+      for (auto& component : child["components"]) {
+        if (component["type"] == "Light2D") component["enabled"] = false;
+        if (component["type"] == "FlameLight") maxRadius = component["maxRadius"];
+      }
+    }
+  for (auto& object : scene["objects"])
+    if (object.value("name", "") == "Main Camera") object["components"][0]["ambient"] = {1, 1, 1, 1};
+  std::ofstream(unlitAssets / "Prefabs/Player.json") << player.dump(1);
+  std::ofstream(unlitAssets / "Scenes/GameScene.json") << scene.dump(1);
+  Check(maxRadius > 0, "the player's flame light has a FlameLight with a maxRadius");
+
+  const auto shoot = [&](const fs::path& root, const fs::path& shot, const std::string& at) {
+    const fs::path config = work / ("config-" + shot.stem().string());
+    const std::string command =
+        "KINDLEWOOD_ASSETS='" + root.string() + "' XDG_CONFIG_HOME='" + config.string() + "' '" +
+        game.string() + "' --scene 1 --window 2400x1080 --screenshot '" + shot.string() + "' --at " + at;
+    std::printf("running: %s\n", command.c_str());
+    Image image;
+    const bool ok = std::system(command.c_str()) == 0 && Load(shot, image) &&
+                    image.width == GameView::kWidth && image.height == GameView::kHeight;
+    Check(ok, shot.filename().string() + " is written at 2400x1080");
+    return image;
+  };
+  const Image full = shoot(litAssets, work / "Light300.png", "2");
+  const Image low = shoot(litAssets, work / "Light60.png", "240");
+  const Image unlit = shoot(unlitAssets, work / "Unlit.png", "2");
+  if (full.rgba.empty() || low.rgba.empty() || unlit.rgba.empty()) return 1;
+
+  const float reach = maxRadius + 1;
+  const std::vector<float> full300 = RingRatios(full, unlit, 0, lightY, reach);
+  const std::vector<float> low60 = RingRatios(low, unlit, 0, lightY, reach);
+  const auto describe = [](const std::vector<float>& rings) {
+    std::string text;
+    for (std::size_t i = 0; i < rings.size(); i += 5) text += " " + std::to_string(rings[i]).substr(0, 4);
+    return text;
+  };
+  std::printf("lit / unlit ground every 0.5 units from the light, 300 s:%s\n", describe(full300).c_str());
+  std::printf("lit / unlit ground every 0.5 units from the light,  60 s:%s\n", describe(low60).c_str());
+
+  // Near the flame (beside the player, up to 0.8 units from the light) the ground keeps at
+  // least half its unlit brightness.
+  const float near300 = Lowest(full300, 0, 0.8f), near60 = Lowest(low60, 0, 0.8f);
+  Check(near300 >= 0.5f, "near the flame at 300 s the ground is at least half as bright as its unlit art (" +
+                             std::to_string(near300) + ")");
+  Check(near60 >= 0.5f, "near the flame at 60 s the ground is at least half as bright as its unlit art (" +
+                            std::to_string(near60) + ")");
+
+  // And the light is clearly visible: the ground beside the player is well above the night.
+  std::vector<float> nearGround;
+  for (int py = static_cast<int>(GameView::Y(lightY + 1)); py < GameView::Y(lightY - 1); ++py)
+    for (int px = static_cast<int>(GameView::X(-1)); px < GameView::X(1); ++px)
+      if (GameView::Ground(px, py) && std::hypot(GameView::WorldX(px), GameView::WorldY(py) - lightY) < 1)
+        nearGround.push_back(Luma(full.at(px, py)));
+  std::nth_element(nearGround.begin(), nearGround.begin() + nearGround.size() / 2, nearGround.end());
+  const float nearLuma = nearGround.empty() ? 0 : nearGround[nearGround.size() / 2];
+  Check(nearLuma >= 64, "within a unit of the light the ground is clearly lit (median brightness " +
+                            std::to_string(nearLuma) + " of 255)");
+
+  // Outwards the light only falls, by small steps, down to the night at its radius.
+  for (const auto* rings : {&full300, &low60}) {
+    const char* when = rings == &full300 ? "300 s" : "60 s";
+    float worstRise = 0, worstDrop = 0;
+    for (std::size_t i = 0; i + 1 < rings->size(); ++i) {
+      if (std::isnan((*rings)[i]) || std::isnan((*rings)[i + 1])) continue;
+      worstRise = std::max(worstRise, (*rings)[i + 1] - (*rings)[i]);
+      worstDrop = std::max(worstDrop, (*rings)[i] - (*rings)[i + 1]);
+    }
+    Check(worstRise < 0.04f, std::string("at ") + when +
+                                 " the light never grows brighter outwards (worst rise " +
+                                 std::to_string(worstRise) + " per 0.1 unit)");
+    Check(worstDrop < 0.12f, std::string("at ") + when + " the light fades smoothly (worst drop " +
+                                 std::to_string(worstDrop) + " per 0.1 unit)");
+  }
+  Check(full300.back() < 0.15f && low60.back() < 0.15f,
+        "beyond the light's radius the ground is night-dark (" + std::to_string(full300.back()) + ", " +
+            std::to_string(low60.back()) + " of its unlit brightness)");
+
+  // Ground tiles are 2 units, centred on odd coordinates: borders lie on the even ones.
+  const float borders = MeanStep(full, 0, lightY, maxRadius * 0.7f, 0);
+  const float inside = MeanStep(full, 0, lightY, maxRadius * 0.7f, 1);
+  Check(
+      borders < 1.5f * inside + 0.01f,
+      "in the light the tile borders are no stronger edges than the ground inside the tiles (mean contrast " +
+          std::to_string(borders) + " at borders, " + std::to_string(inside) + " inside)");
+
+  const float r300 = HalfLightRadius(full300), r60 = HalfLightRadius(low60);
+  Check(r60 < 0.6f * r300, "at 60 s the lit disc is visibly smaller than at 300 s (half light at " +
+                               std::to_string(r60) + " against " + std::to_string(r300) + " units)");
+
+  // Warm: near the flame the light brings out red more than blue.
+  float red = 0, blue = 0;
+  for (int py = static_cast<int>(GameView::Y(lightY + 1)); py < GameView::Y(lightY - 1); ++py)
+    for (int px = static_cast<int>(GameView::X(-1)); px < GameView::X(1); ++px)
+      if (GameView::Ground(px, py) && Luma(unlit.at(px, py)) >= 30) {
+        red += static_cast<float>(full.at(px, py)[0]) / std::max<float>(unlit.at(px, py)[0], 1);
+        blue += static_cast<float>(full.at(px, py)[2]) / std::max<float>(unlit.at(px, py)[2], 1);
+      }
+  Check(red > 1.3f * blue, "the light is warm: it lifts red more than blue near the flame");
   return failures == 0 ? 0 : 1;
 }
 
@@ -255,6 +508,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--gallery") return Gallery(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--hud") return Hud(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--game") return Game(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--light") return Light(argv[2], argv[3], argv[4]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s <kindlewood> <scene assets folder> <work folder>\n", argv[0]);
     return 2;

@@ -47,10 +47,14 @@ void DrawWoodStick(Canvas& c, glm::vec2 a, glm::vec2 b, float ra, float rb, uint
 void DrawLanternLight(Canvas& c, glm::vec2 centre, float radius, float flicker);
 
 void DrawPlayer(SpriteSet& set);
-void DrawEnemies(SpriteSet& set);
+void DrawBush(SpriteSet& set);        // ArtBush.cpp
+void DrawHugeTerror(SpriteSet& set);  // ArtHugeTerror.cpp
 void DrawWorld(SpriteSet& set);
 void DrawItems(SpriteSet& set);
 void DrawUi(SpriteSet& set);
 void DrawGround(SpriteSet& set);
+void DrawTrees(SpriteSet& set);
+void DrawLivingWood(SpriteSet& set);
+void DrawLightTowerWorld(SpriteSet& set);
 
 }  // namespace kw::art

@@ -24,8 +24,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = argv[1];
   // The groups draw side by side and are merged in a fixed order, so the output never changes.
   using Group = void (*)(kw::art::SpriteSet&);
-  const Group groups[] = {kw::art::DrawPlayer, kw::art::DrawEnemies, kw::art::DrawWorld,
-                          kw::art::DrawItems,  kw::art::DrawUi,      kw::art::DrawGround};
+  const Group groups[] = {kw::art::DrawPlayer, kw::art::DrawWorld,      kw::art::DrawItems,
+                          kw::art::DrawUi,     kw::art::DrawGround,     kw::art::DrawBush,
+                          kw::art::DrawHugeTerror, kw::art::DrawTrees, kw::art::DrawLivingWood,
+                          kw::art::DrawLightTowerWorld};
   std::vector<kw::art::SpriteSet> drawn(std::size(groups));
   {
     std::vector<std::jthread> workers;

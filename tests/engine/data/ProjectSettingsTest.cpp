@@ -33,9 +33,9 @@ TEST(ProjectSettingsTest, GameLayersTagsAndScenes) {
   EXPECT_EQ(s.LayerName(-1), "");
   EXPECT_EQ(s.LayerFromName("Enemy(autolock)"), std::nullopt);
   for (const char* tag : {"Untagged", "Player", "Enemy", "DroppedItem", "Stop", "MainCamera", "EditorOnly",
-                          "Respawn", "Finish", "GameController"})
+                          "Respawn", "Finish", "GameController", "LightHouseWayPoint"})
     EXPECT_TRUE(s.IsTag(tag)) << tag;
-  EXPECT_EQ(s.tags().size(), 10u);
+  EXPECT_EQ(s.tags().size(), 11u);
   EXPECT_FALSE(s.IsTag("player"));
   EXPECT_EQ(s.buildScenes(), (std::vector<std::string>{"Scenes/StartMenu", "Scenes/GameScene"}));
   EXPECT_TRUE(s.LayersCollide(9, 10));

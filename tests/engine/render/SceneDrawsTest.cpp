@@ -32,9 +32,9 @@ class SceneDrawsTest : public ::testing::Test {
     return r;
   }
 
-  kw::DrawList Collect() {
+  kw::DrawList Collect(bool debugLines = true) {
     kw::DrawList list;
-    draws.CollectWorld(w.world, list);
+    draws.CollectWorld(w.world, list, debugLines);
     return list;
   }
 
@@ -171,6 +171,7 @@ TEST_F(SceneDrawsTest, LinesBecomeUnlitBandsAndDebugLinesLastOneFrame) {
   EXPECT_NEAR(list.vertices()[3].position.y, 0.25f, 1e-5f);
   EXPECT_EQ(list.vertices()[8].color, kw::Color(1, 0, 0, 1));
   EXPECT_EQ(list.runs().size(), 1u);  // all plain white and unlit
+  EXPECT_EQ(Collect(false).quadCount(), 2u) << "a hidden debug overlay draws no debug lines";
 
   w.world.Frame(0.02f);
   EXPECT_EQ(Collect().quadCount(), 2u);

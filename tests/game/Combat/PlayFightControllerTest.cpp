@@ -3,6 +3,8 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/ui/Image.h"
 #include "game/Combat/CombatSceneTest.h"
+#include "game/Enemy/Bush/BushEnemy.h"
+#include "game/Utilities/FsmManager.h"
 
 namespace gametest {
 namespace {
@@ -167,6 +169,23 @@ TEST_F(CombatSceneTest, DisabledItKeepsTheListButIgnoresTabAndHidesTheButton) {
   EXPECT_EQ(fight->target(), enemies[0]);
   Press(kw::Key::Tab);
   EXPECT_EQ(fight->target(), enemies[0]);
+}
+
+// An enemy counts by its body: its trigger areas reaching the fight range neither list it nor,
+// when switched off, take it off the list. A bush finds the player with a wide area that it
+// switches off the moment it starts chasing.
+TEST_F(CombatSceneTest, EnemiesCountByTheirBodyNotByTheirTriggerAreas) {
+  auto* bush = world.Instantiate("Prefabs/Enemy/Bush")->GetComponent<BushEnemy>();
+  const kw::Vec3 at = player->transform().position();
+  bush->transform().SetPosition(at + kw::Vec3(6, 0, 0));
+  Step(3);
+  EXPECT_TRUE(fight->entitiesInRange().empty()) << "only its detection area reaches the range";
+
+  bush->transform().SetPosition(at + kw::Vec3(2.8f, 0, 0));
+  Step(4);
+  ASSERT_EQ(bush->fsmManager->currentState(), "Chase");
+  EXPECT_EQ(fight->entitiesInRange(), (std::vector<GameEntity*>{bush}));
+  EXPECT_EQ(fight->target(), bush);
 }
 
 }  // namespace

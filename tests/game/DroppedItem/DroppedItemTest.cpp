@@ -302,6 +302,23 @@ TEST_F(DroppedItemTest, AnItemPickedUpWhileDissolvingGoesBackToItsPoolOnce) {
   EXPECT_EQ(Dissolve(item), 0);
 }
 
+// A fruit tree may dissolve a fruit that was picked (and is back in its pool) in the meantime.
+TEST_F(DroppedItemTest, DestroyingAnItemThatIsBackInItsPoolDoesNotSendItsNextLifeBack) {
+  DroppedItemController* item = Lay(3, {1, 0});
+  Frames(1);
+  item->PickUpInternal();
+  ASSERT_TRUE(BackInPool(item));
+  item->DestroyItem();
+  EXPECT_TRUE(BackInPool(item));
+
+  auto again = manager->GenerateDroppedItem(Record(3), {-3, 0}, pool->summonCount, false);
+  ASSERT_EQ(again.back(), item);
+  Frames(100);
+  EXPECT_TRUE(item->gameObject().activeSelf());
+  EXPECT_EQ(Queued(item), 0);
+  EXPECT_EQ(Dissolve(item), 0);
+}
+
 TEST_F(DroppedItemTest, ATemplateCanGiveItsItemARecord) {
   kw::SceneObject* tamed = world.Instantiate("Prefabs/Test/TamedItem");
   ASSERT_NE(tamed, nullptr);

@@ -32,7 +32,7 @@ class PlayerHealthControllerTest : public gametest::GameWorldTest {
 
 TEST_F(PlayerHealthControllerTest, TheTemplateCarriesItsValues) {
   ASSERT_NE(health, nullptr);
-  EXPECT_EQ(health->mHp, 20);
+  EXPECT_EQ(health->mHp, 1000);
   EXPECT_FLOAT_EQ(health->burningSpeed, 1);
   Step();
   EXPECT_EQ(health->navMeshAgent->avoidancePriority(), 51);
@@ -54,9 +54,9 @@ TEST_F(PlayerHealthControllerTest, AHitCostsBurningTimeAndHitPointsAndFlashesThe
   health->Hurt(nullptr, kw::Vec2(1, 0), 5);
   EXPECT_FLOAT_EQ(burningTime(), before - 5);
   EXPECT_FLOAT_EQ(line->val, shownBefore - 5);
-  EXPECT_EQ(health->mHp, 15);
+  EXPECT_EQ(health->mHp, 995);
   EXPECT_EQ(FireColor(), kw::Color(3, 3, 3, 1));
-  EXPECT_TRUE(log.Contains(kw::LogLevel::Info, "20"));
+  EXPECT_TRUE(log.Contains(kw::LogLevel::Info, "1000"));
   EXPECT_TRUE(log.Contains(kw::LogLevel::Info, "RGBA(1.000, 1.000, 1.000, 1.000)"));
   StepSeconds(0.16f);
   EXPECT_EQ(FireColor(), kw::Color(1));

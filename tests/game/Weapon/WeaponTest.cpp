@@ -200,4 +200,45 @@ TEST_F(WeaponTest, FastWeaponDoesNotSkipOverATarget) {
   EXPECT_NEAR(spear.transform().position().x, 9.1f, 0.5f);
 }
 
+// An entity whose body is on its root and whose colliders are children: what the weapon
+// touches is a child's collider, but the entity it hits is the one that owns the body.
+class WeaponChildColliderTest : public WeaponTest {
+ protected:
+  GameEntity& MakeEntityWithChildCollider(kw::Vec2 at, float triggerAreaRadius) {
+    kw::SceneObject& object = world.CreateObject("ChildColliders");
+    object.transform().SetPosition(kw::Vec3(at, 0));
+    object.AddComponent<kw::Body>().SetLinearDamping(10);
+    GameEntity& entity = object.AddComponent<GameEntity>();
+    entity.mHp = entity.maxHp = 100;
+    kw::SceneObject& hurtBox = world.CreateObject("HurtBox", &object.transform());
+    hurtBox.AddComponent<kw::CircleCollider>().SetRadius(0.4f);
+    if (triggerAreaRadius > 0) {
+      kw::SceneObject& area = world.CreateObject("FindRangeBox", &object.transform());
+      auto& trigger = area.AddComponent<kw::CircleCollider>();
+      trigger.SetRadius(triggerAreaRadius);
+      trigger.SetTrigger(true);
+    }
+    return entity;
+  }
+};
+
+TEST_F(WeaponChildColliderTest, HitsTheEntityThatOwnsTheBodyOfAChildCollider) {
+  GameEntity& target = MakeEntityWithChildCollider({3, 0}, 0);
+  WaitOutInvincibility();
+  WeaponBasic& stone = Throw(kStoneId, {1, 0});
+  ASSERT_GT(StepUntil([&] { return !stone.isFlying(); }), 0);
+  EXPECT_EQ(target.mHp, 99);
+  EXPECT_NEAR(stone.transform().position().x, 2.5f, 0.25f);
+}
+
+TEST_F(WeaponChildColliderTest, FliesThroughATriggerAreaToTheSolidCollider) {
+  // A detection area is not the entity's body: the stone stops at the solid collider.
+  GameEntity& target = MakeEntityWithChildCollider({4, 0}, 2.5f);
+  WaitOutInvincibility();
+  WeaponBasic& stone = Throw(kStoneId, {1, 0});
+  ASSERT_GT(StepUntil([&] { return !stone.isFlying(); }), 0);
+  EXPECT_EQ(target.mHp, 99);
+  EXPECT_NEAR(stone.transform().position().x, 3.5f, 0.25f);
+}
+
 }  // namespace

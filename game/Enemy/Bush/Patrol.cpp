@@ -1,0 +1,50 @@
+#include "game/Enemy/Bush/Patrol.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "game/Enemy/Bush/MoveAngle.h"
+#include "game/Utilities/BlackBoard.h"
+#include "game/Utilities/FsmManager.h"
+
+namespace Bush {
+
+namespace {
+constexpr float kPatrolRadius = 10;
+constexpr float kArrivalDistance = 0.5f;
+}  // namespace
+
+void Patrol::OnInit() {
+  _speed = blackBoard->GetValue<float>("speed");
+  _summonPoint = blackBoard->GetValue<kw::Vec2>("summonPoint");
+  _animator = blackBoard->GetValue<kw::Animator*>("animator");
+  _collider = blackBoard->GetValue<kw::Collider*>("collider");
+  _findRangeBox = blackBoard->GetValue<kw::SceneObject*>("findRangeBox");
+  _changeResistance = blackBoard->GetValue<std::function<void(bool)>>("ChangeResistance");
+  _moveToDestination = blackBoard->GetValue<std::function<void(kw::Vec2, float)>>("MoveToDestination");
+}
+
+void Patrol::OnEnter() {
+  const kw::Vec3 offset = currentGameObject->world().random().InsideUnitSphere();
+  _targetPosition = _summonPoint + kPatrolRadius * kw::Vec2(offset.x, offset.y);
+  if (_animator) {
+    _animator->SetBool("isidle", false);
+    // The angle of the target point itself, seen from the world origin.
+    _animator->SetFloat("MoveAngle", UnsignedAngleFromUp(_targetPosition));
+  }
+  blackBoard->SetValue("isStanding", true);
+  if (_changeResistance) _changeResistance(true);
+  if (_findRangeBox) _findRangeBox->SetActive(true);
+  if (_collider) _collider->SetEnabled(true);
+  if (_moveToDestination) _moveToDestination(_targetPosition, _speed);
+}
+
+void Patrol::OnCheck() {
+  const kw::Vec2 position(currentGameObject->transform().position());
+  if (glm::distance(position, _targetPosition) < kArrivalDistance) fsmManager->ChangeState("Idle");
+}
+
+}  // namespace Bush
