@@ -77,7 +77,10 @@ ReferenceText ReadReferenceText(const nlohmann::json& json, FieldReader& reader,
 
 nlohmann::json WriteObjectReference(const SceneObject* object) {
   if (!object || !object->IsAlive()) return nullptr;
-  return {{"ref", "/" + object->transform().PathFromRoot()}};
+  // Appended, not "/" + path: GCC 12 at -O3 warns falsely (-Wrestrict) about the insert.
+  std::string path = "/";
+  path += object->transform().PathFromRoot();
+  return {{"ref", std::move(path)}};
 }
 
 nlohmann::json WriteComponentReference(const Component* component) {
