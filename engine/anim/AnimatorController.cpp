@@ -142,7 +142,8 @@ AnimationClip ReadClip(const Place& at, const std::string& name, const json& spe
   for (std::size_t i = 0; i < frames->size(); ++i)
     clip.frames.push_back(ReadFrame(at.Key("frames").Index(i), (*frames)[i], sheet));
   if (const json* rate = Member(spec, "frameRate")) {
-    at.Expect(rate->is_number() && rate->get<double>() > 0, "frameRate", "a number above 0", *rate);
+    const bool inRange = rate->is_number() && rate->get<double>() > 0 && rate->get<double>() <= kMaxFrameRate;
+    at.Expect(inRange, "frameRate", "a number above 0, at most " + std::to_string(int(kMaxFrameRate)), *rate);
     clip.frameRate = rate->get<float>();
   }
   if (const json* loop = Member(spec, "loop")) {

@@ -44,6 +44,9 @@ TEST(AnimatorControllerTest, BadDataNamesFileAndField) {
       {"/clips", json::object(), "", "clips"},
       {"/clips/Idle/framerate", 4, "clips.Idle", "framerate"},
       {"/clips/Idle/frameRate", 0, "clips.Idle", "frameRate"},
+      // Rates no clip plays: a catch-up of a trillion frames per step, a float infinity.
+      {"/clips/Idle/frameRate", 1e12, "clips.Idle", "frameRate"},
+      {"/clips/Idle/frameRate", 1e300, "clips.Idle", "frameRate"},
       {"/clips/Idle/frames", json::array(), "clips.Idle", "frames"},
       {"/clips/Idle/frames/0", 3, "clips.Idle.frames[0]", ""},
       {"/clips/Idle/events/0/frame", 1, "clips.Idle.events[0]", "frame"},
