@@ -6,6 +6,7 @@
 
 #include "engine/data/DataError.h"
 #include "engine/data/FieldReader.h"
+#include "engine/data/JsonNumber.h"
 
 namespace kw {
 
@@ -76,11 +77,12 @@ double ParameterValue(const Place& at, const char* field, AnimatorParameterType 
       at.Expect(value.is_boolean(), field, "true or false", value);
       return value.get<bool>() ? 1 : 0;
     case AnimatorParameterType::Int:
-      at.Expect(value.is_number_integer(), field, "a whole number", value);
-      return static_cast<double>(value.get<std::int64_t>());
+      // Parameters are read back as int and float: their values must fit those.
+      at.Expect(value.is_number_integer() && WholeOf<int>(value), field, "a whole number in range", value);
+      return *WholeOf<int>(value);
     case AnimatorParameterType::Float:
-      at.Expect(value.is_number(), field, "a number", value);
-      return value.get<double>();
+      at.Expect(FloatOf(value).has_value(), field, "a number in range", value);
+      return *FloatOf(value);
     case AnimatorParameterType::Trigger:
       at.Fail(field, "a trigger has no value");
   }

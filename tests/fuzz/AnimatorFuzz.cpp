@@ -2,6 +2,7 @@
 // that loads plays for a few long frames (catching up on every frame reached) in a world.
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/Animator.h"
@@ -34,12 +35,14 @@ const kw::ComponentRegistry& Registry() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kw::LogCapture quiet;
   const std::string text(kwfuzz::Text(data, size));
+  std::vector<std::string> parameters;
   try {
     const kw::AnimatorController c =
         kw::ParseAnimatorController(kw::ParseJsonText(text, "Animation/Fuzz.json"), "Animation/Fuzz.json");
     KW_FUZZ_CHECK(!c.clips.empty() && !c.states.empty());
     for (const kw::AnimationClip& clip : c.clips)
       KW_FUZZ_CHECK(clip.frameRate > 0 && clip.frameRate <= kw::kMaxFrameRate && !clip.frames.empty());
+    for (const kw::AnimatorParameter& p : c.parameters) parameters.push_back(p.name);
   } catch (const kw::DataError& e) {
     KW_FUZZ_CHECK(e.file() == "Animation/Fuzz.json");
     return 0;
@@ -50,7 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kw::SceneObject& object = world.CreateObject("Animated");
   object.AddComponent<kw::SpriteRenderer>();
   object.AddComponent<kw::Animator>().controller = "Animation/Fuzz";
-  for (int frame = 0; frame < 6; ++frame) world.Frame(0.25f);
-  KW_FUZZ_CHECK(object.GetComponent<kw::Animator>()->hasController());
+  kw::Animator& animator = *object.GetComponent<kw::Animator>();
+  for (int frame = 0; frame < 6; ++frame) {
+    world.Frame(0.25f);
+    // Every parameter read back in every type, as game code reads them.
+    for (const std::string& name : parameters)
+      (void)(animator.GetBool(name) + animator.GetInteger(name) + animator.GetFloat(name));
+  }
+  KW_FUZZ_CHECK(animator.hasController());
   return 0;
 }

@@ -52,6 +52,9 @@ TEST(AnimatorControllerTest, BadDataNamesFileAndField) {
       {"/clips/Idle/events/0/frame", 1, "clips.Idle.events[0]", "frame"},
       {"/clips/Idle/events/0/call", "", "clips.Idle.events[0]", "call"},
       {"/parameters/level", "integer", "parameters.level", "type"},
+      // Read back as an int and a float: a value beyond those would be undefined to convert.
+      {"/parameters/level", {{"type", "int"}, {"default", 9000000000}}, "parameters.level", "default"},
+      {"/parameters/angle", {{"type", "float"}, {"default", 1e300}}, "parameters.angle", "default"},
       {"/states/0/clip", "Walk", "states[0]", "clip"},
       {"/states/1", {{"name", "Idle"}, {"clip", "Idle"}}, "states[1]", "name"},
       {"/states/0/transitions/0/to", "Run", "states[0].transitions[0]", "to"},
