@@ -5,6 +5,11 @@ option(KW_WERROR "Treat warnings in the project's own code as errors" OFF)
 
 function(kw_strict_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # GCC 12 at -O3 reports -Wrestrict on std::string's operator+ ("s" + std::to_string(i))
+  # inside libstdc++ (a false positive, GCC bug 105329); every Release build hit it somewhere.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(KW_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

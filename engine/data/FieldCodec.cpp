@@ -79,10 +79,7 @@ ReferenceText ReadReferenceText(const nlohmann::json& json, FieldReader& reader,
 
 nlohmann::json WriteObjectReference(const SceneObject* object) {
   if (!object || !object->IsAlive()) return nullptr;
-  // Appended, not "/" + path: GCC 12 at -O3 warns falsely (-Wrestrict) about the insert.
-  std::string path = "/";
-  path += object->transform().PathFromRoot();
-  return {{"ref", std::move(path)}};
+  return {{"ref", "/" + object->transform().PathFromRoot()}};
 }
 
 nlohmann::json WriteComponentReference(const Component* component) {
