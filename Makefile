@@ -1,36 +1,49 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make play   installs what is missing, builds, and starts the game
-#   make test   installs what is missing, builds, and runs every test (also under ASan + UBSan)
+#   make test   installs what is missing, builds, and runs every test (also under ASan + UBSan,
+#               built with Clang, with a few seconds of every fuzz harness)
+# and one more for long fuzzing:
+#   make fuzz   every fuzz harness for FUZZ_SECONDS (FUZZ_JOBS at once), then KILLS kills of a save
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
+# The project's own test command treats warnings as errors; a user's build does not.
+WERROR     ?=
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS  ?= 6
+KILLS      ?= 250
 # Until the start menu is built, play starts in the game scene.
 ARGS       ?= --scene 1
 
-.PHONY: play test deps build build-asan bench format clean
+.PHONY: play test fuzz deps build build-asan bench format clean
 
 deps:
 	@bash scripts/setup-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(WERROR),-DKW_WERROR=$(WERROR)) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+		-DKW_SANITIZE=ON -DKW_FUZZ=ON -DKW_BUILD_BENCH=OFF $(if $(WERROR),-DKW_WERROR=$(WERROR)) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 play: build
 	./$(BUILD)/app/kindlewood $(ARGS)
 
+test: WERROR = ON
 test: build build-asan
 	@echo "== tests (release build)"
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@echo "== tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+	@echo "== tests (Clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzz harnesses)"
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz: build-asan
+	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(KILLS)
 
 bench: build
 	./$(BUILD)/bench/kw_bench

@@ -5,9 +5,14 @@
 #include <functional>
 #include <map>
 
+#include "engine/automation/Recording.h"
+
 namespace app {
 
 namespace {
+
+// The longest run asked for, in game seconds: about 116 days.
+constexpr double kMaxRunSeconds = 1e7;
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -27,12 +32,13 @@ const char* Usage() {
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene)\n"
          "  --seed S         seed of every random number (default: 0 for headless runs and runs that\n"
          "                   take screenshots; a fresh one for a windowed play, logged and recorded)\n"
-         "  --seconds T      stop after T seconds of game time\n"
+         "  --seconds T      stop after T seconds of game time (at most 1e7)\n"
          "  --script FILE    run the timed commands of FILE (see the README)\n"
          "  --dump-state F   write the state of the game to the JSON file F after the last frame\n"
          "  --record FILE    write the seed and every input event with its frame to FILE\n"
          "  --replay FILE    play a recording back (its seed, scene, frame time and input)\n"
-         "  --frame-time DT  virtual frame time of headless and screenshot runs (default 1/60 s)\n"
+         "  --frame-time DT  virtual frame time of headless and screenshot runs, 0.0001 to 1 s\n"
+         "                   (default 1/60 s)\n"
          "  --screenshot F   write the frame at game time --at (default 0) to the PNG file F, then\n"
          "                   quit (unless --seconds says how long to run); needs the window\n"
          "  --at T           game time of the screenshot in seconds\n"
@@ -81,8 +87,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       const std::string* v = value("a number of seconds");
       if (!v) break;
       double s = 0;
-      if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0) {
-        bad(*v, "a number of seconds");
+      if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0 || s > kMaxRunSeconds) {
+        bad(*v, "a number of seconds (from 0 to 1e7)");
         break;
       }
       o.seconds = s;
@@ -90,8 +96,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       const std::string* v = value("a number of seconds");
       if (!v) break;
       float dt = 0;
-      if (!ParseNumber(*v, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1) {
-        bad(*v, "a frame time in seconds (above 0, at most 1)");
+      if (!ParseNumber(*v, dt) || !kw::IsSaneFrameTime(dt)) {
+        bad(*v, "a frame time in seconds (from 0.0001 to 1)");
         break;
       }
       o.frameTime = dt;
@@ -106,8 +112,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--at") {
       const std::string* v = value("a number of seconds");
       if (!v) break;
-      if (!ParseNumber(*v, o.at) || !std::isfinite(o.at) || o.at < 0) {
-        bad(*v, "a number of seconds");
+      if (!ParseNumber(*v, o.at) || !std::isfinite(o.at) || o.at < 0 || o.at > kMaxRunSeconds) {
+        bad(*v, "a number of seconds (from 0 to 1e7)");
         break;
       }
     } else if (arg == "--script" || arg == "--dump-state" || arg == "--record" || arg == "--replay") {

@@ -135,10 +135,12 @@ int main(int argc, char** argv) {
   kw::RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
   kw::Prefs prefs(kw::Prefs::DefaultPath());
-  kw::World world({.registry = &registry,
-                   .resourceRoots = {AssetsDir(), GeneratedDir()},
-                   .seed = planned.plan->seed,
-                   .prefs = &prefs});
+  // Torn down before the store is written: what it stores while shutting down must be in.
+  std::optional<kw::World> running;
+  kw::World& world = running.emplace(kw::WorldConfig{.registry = &registry,
+                                                     .resourceRoots = {AssetsDir(), GeneratedDir()},
+                                                     .seed = planned.plan->seed,
+                                                     .prefs = &prefs});
   // Automation feeds the input, so it comes before every other system.
   kw::Automation& automation = kw::Automation::Install(world, std::move(*planned.plan), GameStateDumpHooks());
   kw::AddEngineSystems(world);
@@ -166,6 +168,11 @@ int main(int argc, char** argv) {
   automation.Finish();
   if (options.dumpState && !automation.WriteDump(*options.dumpState)) code = 1;
   if (automation.failed()) code = 1;
-  prefs.Save();
+  running.reset();
+  if (!prefs.Save()) {
+    std::fprintf(stderr, "kindlewood: the preferences could not be saved to '%s' (see the log above)\n",
+                 prefs.path().c_str());
+    if (code == 0) code = 1;
+  }
   return code;
 }

@@ -182,6 +182,10 @@ void Animator::PlayFrames() {
   if (reached <= lastFrame_) return;
   Show(clip.frames[static_cast<std::size_t>(reached % count)]);
 
+  if (clip.events.empty()) {
+    lastFrame_ = reached;
+    return;
+  }
   const Handle<Animator> self(this);
   const std::uint64_t entry = entries_;
   while (lastFrame_ < reached) {

@@ -6,6 +6,7 @@
 
 #include "engine/data/DataError.h"
 #include "engine/data/FieldReader.h"
+#include "engine/data/JsonNumber.h"
 
 namespace kw {
 
@@ -76,11 +77,12 @@ double ParameterValue(const Place& at, const char* field, AnimatorParameterType 
       at.Expect(value.is_boolean(), field, "true or false", value);
       return value.get<bool>() ? 1 : 0;
     case AnimatorParameterType::Int:
-      at.Expect(value.is_number_integer(), field, "a whole number", value);
-      return static_cast<double>(value.get<std::int64_t>());
+      // Parameters are read back as int and float: their values must fit those.
+      at.Expect(value.is_number_integer() && WholeOf<int>(value), field, "a whole number in range", value);
+      return *WholeOf<int>(value);
     case AnimatorParameterType::Float:
-      at.Expect(value.is_number(), field, "a number", value);
-      return value.get<double>();
+      at.Expect(FloatOf(value).has_value(), field, "a number in range", value);
+      return *FloatOf(value);
     case AnimatorParameterType::Trigger:
       at.Fail(field, "a trigger has no value");
   }
@@ -142,7 +144,8 @@ AnimationClip ReadClip(const Place& at, const std::string& name, const json& spe
   for (std::size_t i = 0; i < frames->size(); ++i)
     clip.frames.push_back(ReadFrame(at.Key("frames").Index(i), (*frames)[i], sheet));
   if (const json* rate = Member(spec, "frameRate")) {
-    at.Expect(rate->is_number() && rate->get<double>() > 0, "frameRate", "a number above 0", *rate);
+    const bool inRange = rate->is_number() && rate->get<double>() > 0 && rate->get<double>() <= kMaxFrameRate;
+    at.Expect(inRange, "frameRate", "a number above 0, at most " + std::to_string(int(kMaxFrameRate)), *rate);
     clip.frameRate = rate->get<float>();
   }
   if (const json* loop = Member(spec, "loop")) {

@@ -30,6 +30,9 @@ struct AnimationFrame {
   bool operator==(const AnimationFrame&) const = default;
 };
 
+// The fastest clip: a step of at most a quarter second then passes at most 250 frames.
+inline constexpr float kMaxFrameRate = 1000;
+
 struct AnimationClip {
   std::string name;
   std::vector<AnimationFrame> frames;

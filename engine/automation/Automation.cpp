@@ -272,7 +272,8 @@ bool Automation::WriteDump(const std::filesystem::path& file) {
 void Automation::Finish() {
   if (finished_) return;
   finished_ = true;
-  if (plan_.recorder) plan_.recorder->End(world_->time().frameCount);
+  if (!plan_.recorder) return;
+  if (auto error = plan_.recorder->End(world_->time().frameCount)) Fail(*error);
 }
 
 void Automation::Fail(std::string message) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/JsonNumbers.h"
+#include "engine/data/JsonNumber.h"
 
 namespace kw {
 
@@ -67,9 +68,9 @@ const Json& Member(const Json& line, const char* key) {
 
 Vec2 ReadPair(const Json& line, const char* key) {
   const Json& v = Member(line, key);
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+  if (!v.is_array() || v.size() != 2 || !FloatOf(v[0]) || !FloatOf(v[1]))
     throw BadLine{std::string("\"") + key + "\" must be [x, y]"};
-  return {v[0].get<float>(), v[1].get<float>()};
+  return {*FloatOf(v[0]), *FloatOf(v[1])};
 }
 
 std::uint64_t ReadFrame(const Json& line) {
@@ -92,8 +93,10 @@ InputEvent FromJson(const Json& line) {
     e.down = down.get<bool>();
   } else if (line.contains("pointer")) {
     e.kind = Kind::Pointer;
-    if (!line["pointer"].is_number_integer()) throw BadLine{"\"pointer\" must be a pointer id"};
-    e.pointerId = line["pointer"].get<int>();
+    const Json& pointer = line["pointer"];
+    const std::optional<int> id = pointer.is_number_integer() ? WholeOf<int>(pointer) : std::nullopt;
+    if (!id) throw BadLine{"\"pointer\" must be a pointer id"};
+    e.pointerId = *id;
     const Json& phase = Member(line, "phase");
     if (phase == "down")
       e.phase = PointerPhase::Down;
@@ -114,8 +117,10 @@ InputEvent FromJson(const Json& line) {
     e.value = ReadPair(line, "to");
   } else if (line.contains("frameTime")) {
     e.kind = Kind::FrameTime;
-    if (!line["frameTime"].is_number()) throw BadLine{"\"frameTime\" must be a number"};
-    e.frameTime = line["frameTime"].get<float>();
+    const std::optional<float> dt = FloatOf(line["frameTime"]);
+    if (!dt || !(*dt > 0) || *dt > kMaxFrameTime)
+      throw BadLine{"\"frameTime\" must be a number of seconds above 0, at most 1"};
+    e.frameTime = *dt;
   } else {
     throw BadLine{"not an input event (expected key, pointer, joystick, move or frameTime)"};
   }
@@ -130,11 +135,13 @@ void ReadHeader(const Json& line, Recording& recording) {
   if (!seed.is_number_unsigned()) throw BadLine{"\"seed\" must be a whole number"};
   recording.seed = seed.get<std::uint64_t>();
   const Json& scene = Member(line, "scene");
-  if (!scene.is_number_integer()) throw BadLine{"\"scene\" must be a scene index"};
-  recording.scene = scene.get<int>();
+  const std::optional<int> index = scene.is_number_integer() ? WholeOf<int>(scene) : std::nullopt;
+  if (!index || *index < 0) throw BadLine{"\"scene\" must be a scene index"};
+  recording.scene = *index;
   const Json& frameTime = Member(line, "frameTime");
-  if (!frameTime.is_number() || frameTime.get<double>() <= 0) throw BadLine{"\"frameTime\" must be above 0"};
-  recording.frameTime = frameTime.get<float>();
+  const std::optional<float> dt = FloatOf(frameTime);
+  if (!dt || !IsSaneFrameTime(*dt)) throw BadLine{"\"frameTime\" must be from 0.0001 to 1 second"};
+  recording.frameTime = *dt;
 }
 
 }  // namespace
@@ -192,6 +199,12 @@ bool RecordingWriter::Open(const std::filesystem::path& file, std::uint64_t seed
                        {"scene", scene},
                        {"frameTime", ShortestFloat(frameTime)}};
   out_ << header.dump() << '\n' << std::flush;
+  if (!out_) {
+    if (error) *error = file.string() + ": the recording cannot be written (writing the header failed)";
+    out_.close();
+    return false;
+  }
+  file_ = file;
   return true;
 }
 
@@ -200,10 +213,12 @@ void RecordingWriter::Write(const InputEvent& event) {
   out_ << ToJson(event).dump() << '\n' << std::flush;
 }
 
-void RecordingWriter::End(std::uint64_t lastFrame) {
-  if (!out_.is_open()) return;
+std::optional<std::string> RecordingWriter::End(std::uint64_t lastFrame) {
+  if (!out_.is_open()) return std::nullopt;
   out_ << Json{{"frame", lastFrame}, {"end", true}}.dump() << '\n';
   out_.close();
+  if (out_.fail()) return file_.string() + ": writing the recording failed; it is incomplete";
+  return std::nullopt;
 }
 
 }  // namespace kw

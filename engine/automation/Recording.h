@@ -13,6 +13,12 @@
 
 namespace kw {
 
+// Frame times a run takes (the command line, a recording's header), in seconds: at most
+// ten thousand frames a second, at most one second a frame.
+inline constexpr float kMinFrameTime = 1e-4f;
+inline constexpr float kMaxFrameTime = 1.0f;
+inline bool IsSaneFrameTime(float seconds) { return seconds >= kMinFrameTime && seconds <= kMaxFrameTime; }
+
 // One thing fed into a run, and the frame it took effect in.
 struct InputEvent {
   enum class Kind {
@@ -66,10 +72,12 @@ class RecordingWriter {
   bool isOpen() const { return out_.is_open(); }
   float frameTime() const { return frameTime_; }
   void Write(const InputEvent& event);
-  void End(std::uint64_t lastFrame);
+  // Writes the end line and closes the file; what went wrong when any write failed.
+  std::optional<std::string> End(std::uint64_t lastFrame);
 
  private:
   std::ofstream out_;
+  std::filesystem::path file_;
   float frameTime_ = 0;
 };
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <utility>
 
 namespace kw {
@@ -113,6 +115,9 @@ void ReadMove(std::string_view rest, ScriptCommand& command) {
   const auto x = ParseNumber(words[1]), y = ParseNumber(words[0]);
   if (!x) throw LineError{"'" + std::string(words[1]) + "' is not a number (move: x)"};
   if (!y) throw LineError{"'" + std::string(words[0]) + "' is not a number (move: y)"};
+  constexpr double kFar = 1e9;  // world positions a float still holds to the unit
+  if (std::fabs(*x) > kFar || std::fabs(*y) > kFar)
+    throw LineError{"move: the position is farther than 1e9 units from the origin"};
   command.target = std::string(tail);
   command.value = Vec2(static_cast<float>(*x), static_cast<float>(*y));
 }
@@ -198,11 +203,25 @@ ScriptParseResult ParseScript(std::string_view text, std::string fileName) {
 }
 
 ScriptParseResult ParseScriptFile(const std::filesystem::path& file) {
+  const auto failure = [&](const std::string& why) {
+    return ScriptParseResult{.script = std::nullopt,
+                             .error = file.string() + ": the script cannot be read" + why};
+  };
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) return failure(" (it is a folder)");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return {.script = std::nullopt, .error = file.string() + ": the script cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), file.string());
+  if (!in) return failure("");
+  // Read in blocks: a read that fails (a device, a special file) is an error, never an
+  // empty script.
+  std::string text;
+  char block[4096];
+  // (/dev/zero never ends: a script is at most 16 MB.)
+  constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+  while ((in.read(block, sizeof block) || in.gcount() > 0) && text.size() <= kMaxScriptBytes)
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return failure(" (reading failed)");
+  if (text.size() > kMaxScriptBytes) return failure(" (larger than 16 MB)");
+  return ParseScript(text, file.string());
 }
 
 std::string DescribeCommand(const ScriptCommand& command) {

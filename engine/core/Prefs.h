@@ -21,6 +21,7 @@ class Prefs {
 
   const std::filesystem::path& path() const { return file_; }
 
+  const std::map<std::string, std::string>& values() const { return values_; }
   bool HasKey(const std::string& key) const;
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   // These change the store in memory only; any real change makes it dirty.

@@ -19,7 +19,9 @@ std::size_t ReadNumbers(const nlohmann::json& json, FieldReader& reader, std::si
   if (!json.is_array() || json.size() < min || json.size() > max) reader.Expected(expected, json);
   for (std::size_t i = 0; i < json.size(); ++i) {
     if (!json[i].is_number()) reader.Expected(expected, json);
-    out[i] = json[i].get<float>();
+    const std::optional<float> f = FloatOf(json[i]);
+    if (!f) reader.Fail("the number " + json[i].dump() + " is out of range");
+    out[i] = *f;
   }
   return json.size();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +16,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/data/FieldReader.h"
+#include "engine/data/JsonNumber.h"
 
 namespace kw {
 
@@ -46,7 +49,15 @@ template <std::floating_point M>
 struct FieldCodec<M> {
   static void Read(M& value, const nlohmann::json& json, FieldReader& reader) {
     if (!json.is_number()) reader.Expected("a number", json);
-    value = static_cast<M>(json.get<double>());
+    if constexpr (std::same_as<M, float>) {
+      const std::optional<float> f = FloatOf(json);
+      if (!f) reader.Fail("the number " + json.dump() + " is out of range");
+      value = *f;
+    } else {
+      const double d = json.get<double>();
+      if (!std::isfinite(d)) reader.Fail("the number " + json.dump() + " is out of range");
+      value = static_cast<M>(d);
+    }
   }
   static nlohmann::json Write(M value) { return value; }
 };

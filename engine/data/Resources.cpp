@@ -54,6 +54,12 @@ nlohmann::json ParseJsonText(const std::string& text, const std::string& file) {
     throw DataError(file, "", "",
                     "JSON syntax error at line " + std::to_string(line) + ", column " +
                         std::to_string(column) + " (byte " + std::to_string(e.byte) + "): " + detail);
+  } catch (const nlohmann::json::exception& e) {
+    // A number beyond the range of a double (1e400) and the like.
+    std::string detail = e.what();
+    if (const std::size_t bracket = detail.find("] "); bracket != std::string::npos)
+      detail = detail.substr(bracket + 2);
+    throw DataError(file, "", "", "unreadable JSON: " + detail);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace kw {
 
@@ -48,6 +49,15 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
   for (const NavRect& r : rects) {
     lo = glm::min(lo, r.min);
     hi = glm::max(hi, r.max);
+  }
+  // Counted in doubles before Recast sees it: a rectangle out at infinity must not reach it.
+  const double cellsX = (double(hi.x) - lo.x) / input.cellSize + 4,
+               cellsY = (double(hi.y) - lo.y) / input.cellSize + 4;
+  if (!std::isfinite(cellsX * cellsY) || cellsX * cellsY > kMaxNavCells) {
+    error = "the walkable area (" + std::to_string(hi.x - lo.x) + " x " + std::to_string(hi.y - lo.y) +
+            " units) is more than the " + std::to_string(static_cast<long>(kMaxNavCells)) +
+            " cells one navigation mesh may have";
+    return nullptr;
   }
   const float pad = input.cellSize * 2;
   rcConfig cfg{};

@@ -23,6 +23,13 @@ struct NavCircle {
   float radius = 0;
 };
 
+// Bounds of one mesh: Recast's time and memory grow with the cells it voxelises, so a build
+// of more cells than this (2000 x 2000, 200 x 200 units at the usual 0.1) is refused, and so
+// is a surface rectangle with a side over 200 units or a corner farther than 100000 units.
+inline constexpr double kMaxNavCells = 4'000'000;
+inline constexpr float kMaxNavRectSide = 200;
+inline constexpr float kMaxNavCoordinate = 100'000;
+
 // What a navigation mesh is built from: walkable rectangles minus blocked circles and boxes.
 struct NavBuildInput {
   std::vector<NavRect> walkable;

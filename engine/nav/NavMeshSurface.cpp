@@ -1,5 +1,10 @@
 #include "engine/nav/NavMeshSurface.h"
 
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "engine/data/JsonNumber.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/scene/SceneObject.h"
 
@@ -11,9 +16,17 @@ void FieldCodec<NavRect>::Read(NavRect& value, const nlohmann::json& json, Field
   float v[4];
   for (std::size_t i = 0; i < 4; ++i) {
     if (!json[i].is_number()) reader.Expected(kShape, json);
-    v[i] = json[i].get<float>();
+    const std::optional<float> f = FloatOf(json[i]);
+    if (!f || std::fabs(*f) > kMaxNavCoordinate)
+      reader.Fail("the rectangle " + json.dump() + " reaches beyond " +
+                  std::to_string(int(kMaxNavCoordinate)) + " units");
+    v[i] = *f;
   }
-  if (!(v[2] > v[0]) || !(v[3] > v[1])) reader.Fail("the rectangle " + json.dump() + " has max not above min");
+  if (!(v[2] > v[0]) || !(v[3] > v[1]))
+    reader.Fail("the rectangle " + json.dump() + " has max not above min");
+  if (v[2] - v[0] > kMaxNavRectSide || v[3] - v[1] > kMaxNavRectSide)
+    reader.Fail("the rectangle " + json.dump() + " has a side over " + std::to_string(int(kMaxNavRectSide)) +
+                " units (the most one navigation mesh holds)");
   value = NavRect{Vec2(v[0], v[1]), Vec2(v[2], v[3])};
 }
 

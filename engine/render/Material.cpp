@@ -138,7 +138,9 @@ void FieldCodec<Material>::Read(Material& value, const nlohmann::json& json, Fie
       FieldCodec<int>::Read(i, v, field);
       value.SetInt(name, i);
     } else if (v.is_number()) {
-      value.SetFloat(name, v.get<float>());
+      float f = 0;
+      FieldCodec<float>::Read(f, v, field);
+      value.SetFloat(name, f);
     } else if (v.is_array()) {
       Color c;
       FieldCodec<Color>::Read(c, v, field);

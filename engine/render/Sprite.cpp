@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/DataError.h"
+#include "engine/data/JsonNumber.h"
 #include "engine/data/Resources.h"
 
 namespace kw {
@@ -26,12 +28,13 @@ void ReadSidecar(const std::filesystem::path& file, const std::string& name, Spr
   if (!json.is_object()) fail("", "expected an object");
   for (const auto& [key, value] : json.items()) {
     if (key == "pivot") {
-      if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+      if (!value.is_array() || value.size() != 2 || !FloatOf(value[0]) || !FloatOf(value[1]))
         fail(key, "expected [x, y]");
-      sprite.pivot = {value[0].get<float>(), value[1].get<float>()};
+      sprite.pivot = {*FloatOf(value[0]), *FloatOf(value[1])};
     } else if (key == "pixelsPerUnit") {
-      if (!value.is_number() || value.get<float>() <= 0) fail(key, "expected a number above 0");
-      sprite.pixelsPerUnit = value.get<float>();
+      const std::optional<float> ppu = FloatOf(value);
+      if (!ppu || *ppu <= 0) fail(key, "expected a number above 0");
+      sprite.pixelsPerUnit = *ppu;
     } else if (key == "frames") {
       if (!value.is_array() || value.empty()) fail(key, "expected an array of [x, y, width, height]");
       sprite.frames.clear();
@@ -39,11 +42,17 @@ void ReadSidecar(const std::filesystem::path& file, const std::string& name, Spr
         const nlohmann::json& r = value[i];
         const std::string field = "frames[" + std::to_string(i) + "]";
         if (!r.is_array() || r.size() != 4) fail(field, "expected [x, y, width, height]");
-        for (const auto& n : r)
-          if (!n.is_number_integer()) fail(field, "expected whole numbers of pixels");
-        SpriteFrame f{r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>()};
-        if (f.x < 0 || f.y < 0 || f.width <= 0 || f.height <= 0 || f.x + f.width > sprite.imageWidth ||
-            f.y + f.height > sprite.imageHeight)
+        int n[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+          const std::optional<int> whole = r[k].is_number_integer() ? WholeOf<int>(r[k]) : std::nullopt;
+          if (!whole) fail(field, "expected whole numbers of pixels");
+          n[k] = *whole;
+        }
+        const SpriteFrame f{n[0], n[1], n[2], n[3]};
+        // In 64 bits: x + width must not overflow on the way to the check.
+        const auto right = std::int64_t{f.x} + f.width, bottom = std::int64_t{f.y} + f.height;
+        if (f.x < 0 || f.y < 0 || f.width <= 0 || f.height <= 0 || right > sprite.imageWidth ||
+            bottom > sprite.imageHeight)
           fail(field, "the rectangle is not inside the " + std::to_string(sprite.imageWidth) + "x" +
                           std::to_string(sprite.imageHeight) + " image");
         sprite.frames.push_back(f);

@@ -28,10 +28,15 @@ PackageLocalItemsData::ItemList& PackageLocalItemsData::LoadedList() {
   return *packageLocalItemList;
 }
 
+// Drawn from the world's seeded numbers, so a replay makes the same uids; drawn again while
+// the uid is one the package already holds (a stored entry of an earlier play on the same
+// seed), so a new entry never takes the place of another.
 std::string PackageLocalItemsData::NewUid() {
-  if (world_) return world_->random().Guid();
   static kw::Random unbound(std::random_device{}());
-  return unbound.Guid();
+  kw::Random& random = world_ ? world_->random() : unbound;
+  std::string uid = random.Guid();
+  while (FindLocalItem(uid)) uid = random.Guid();
+  return uid;
 }
 
 void PackageLocalItemsData::AddLocalItem(int id, int num) {
@@ -101,16 +106,26 @@ void PackageLocalItemsData::LoadPackageLocalData() {
   packageLocalItemList.emplace();
   if (prefs && prefs->HasKey(kPackageKey)) {
     const std::string text = prefs->GetString(kPackageKey);
-    std::string problem;
-    if (auto package = PackageLocalItemsJson::ReadPackage(text, problem)) {
-      packageLocalItemList = std::move(*package);
-    } else {
+    PackageLocalItemsJson::ReadResult read = PackageLocalItemsJson::ReadPackage(text);
+    if (read.package) packageLocalItemList = std::move(*read.package);
+    if (!read.package || read.dropped > 0) {
       // Kept aside so that the next save does not overwrite the player's things for good.
       prefs->SetString(kCorruptPackageKey, text);
-      prefs->DeleteKey(kPackageKey);
-      kw::Log::Warning(
-          std::string("PackageLocalItemsData: the stored \"") + kPackageKey + "\" is unreadable (" + problem +
-          "); starting with an empty package, the text is kept under \"" + kCorruptPackageKey + "\"");
+      const auto kept = packageLocalItemList->empty()
+                            ? std::nullopt
+                            : PackageLocalItemsJson::WritePackage(*packageLocalItemList);
+      if (kept)
+        prefs->SetString(kPackageKey, *kept);
+      else
+        prefs->DeleteKey(kPackageKey);
+      const std::string what =
+          read.package ? std::to_string(read.dropped) + " of its " +
+                             std::to_string(read.dropped + packageLocalItemList->size()) +
+                             " entries were unreadable and are dropped (" + read.problem + "); " +
+                             std::to_string(packageLocalItemList->size()) + " kept"
+                       : "it is unreadable (" + read.problem + "); starting with an empty package";
+      kw::Log::Warning(std::string("PackageLocalItemsData: the stored \"") + kPackageKey + "\": " + what +
+                       "; the text is kept under \"" + kCorruptPackageKey + "\"");
     }
   }
   FirePackageChanged();
@@ -118,7 +133,18 @@ void PackageLocalItemsData::LoadPackageLocalData() {
 
 void PackageLocalItemsData::SavePackageLocalData() {
   kw::Prefs* prefs = world_ ? world_->prefs() : nullptr;
-  if (prefs) prefs->SetString(kBurningTimeKey, PackageLocalItemsJson::WriteBurningTime(burningTime));
   if (!packageLocalItemList) packageLocalItemList.emplace();
-  if (prefs) prefs->SetString(kPackageKey, PackageLocalItemsJson::WritePackage(*packageLocalItemList));
+  if (!prefs) return;
+  // A value that would not read back is never written: the store keeps what it had.
+  if (auto text = PackageLocalItemsJson::WriteBurningTime(burningTime))
+    prefs->SetString(kBurningTimeKey, *text);
+  else
+    kw::Log::Error("PackageLocalItemsData: the burning time " + std::to_string(burningTime) +
+                   " is not storable; the stored one is kept");
+  if (auto text = PackageLocalItemsJson::WritePackage(*packageLocalItemList))
+    prefs->SetString(kPackageKey, *text);
+  else
+    kw::Log::Error(
+        "PackageLocalItemsData: the package holds an entry whose remain is not storable; "
+        "the stored package is kept");
 }

@@ -1,8 +1,11 @@
 #include "game/Package/PackageLocalItemsJson.h"
 
+#include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <utility>
+
+#include "engine/data/JsonNumber.h"
 
 namespace PackageLocalItemsJson {
 
@@ -12,23 +15,10 @@ namespace {
 using StoreJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
                                        std::uint64_t, float>;
 
-bool ReadInt(const StoreJson& entry, const char* member, int& value, std::string& problem) {
-  auto it = entry.find(member);
-  if (it == entry.end() || !it->is_number_integer()) {
-    problem = std::string("\"") + member + "\" is not a whole number";
-    return false;
-  }
-  const bool fits = it->is_number_unsigned() ? std::in_range<int>(it->get<std::uint64_t>())
-                                             : std::in_range<int>(it->get<std::int64_t>());
-  if (!fits) {
-    problem = std::string("\"") + member + "\" is out of range";
-    return false;
-  }
-  value = it->get<int>();
-  return true;
-}
+bool IsStorable(float seconds) { return std::isfinite(seconds) && seconds >= 0; }
 
-std::optional<PackageLocalItem> ReadEntry(const StoreJson& entry, std::string& problem) {
+// Read with doubles, so that one number too large for a float spoils only its own entry.
+std::optional<PackageLocalItem> ReadEntry(const nlohmann::json& entry, std::string& problem) {
   if (!entry.is_object()) {
     problem = "not an object";
     return std::nullopt;
@@ -40,22 +30,35 @@ std::optional<PackageLocalItem> ReadEntry(const StoreJson& entry, std::string& p
     return std::nullopt;
   }
   if (uid->is_string()) item.uid = uid->get<std::string>();
-  if (!ReadInt(entry, "id", item.id, problem) || !ReadInt(entry, "num", item.num, problem))
-    return std::nullopt;
-  auto remain = entry.find("remain");
-  if (remain == entry.end() || !remain->is_number()) {
-    problem = "\"remain\" is not a number";
+  for (auto [member, value] : {std::pair{"id", &item.id}, std::pair{"num", &item.num}}) {
+    auto it = entry.find(member);
+    const std::optional<int> whole = it == entry.end() ? std::nullopt : kw::WholeOf<int>(*it);
+    if (!whole) {
+      problem = std::string("\"") + member + "\" is not a whole number in range";
+      return std::nullopt;
+    }
+    *value = *whole;
+  }
+  if (item.num < 1) {
+    problem = "\"num\" is below 1";
     return std::nullopt;
   }
-  item.remain = remain->get<float>();
+  auto remain = entry.find("remain");
+  const std::optional<float> seconds = remain == entry.end() ? std::nullopt : kw::FloatOf(*remain);
+  if (!seconds || !IsStorable(*seconds)) {
+    problem = "\"remain\" is not a number of seconds from 0";
+    return std::nullopt;
+  }
+  item.remain = *seconds;
   return item;
 }
 
 }  // namespace
 
-std::string WritePackage(const Package& package) {
+std::optional<std::string> WritePackage(const Package& package) {
   StoreJson list = StoreJson::array();
   for (const auto& item : package) {
+    if (!IsStorable(item->remain)) return std::nullopt;
     StoreJson entry = StoreJson::object();
     entry["uid"] = item->uid.empty() ? StoreJson(nullptr) : StoreJson(item->uid);
     entry["id"] = item->id;
@@ -66,28 +69,32 @@ std::string WritePackage(const Package& package) {
   return list.dump();
 }
 
-std::string WriteBurningTime(float burningTime) { return StoreJson(burningTime).dump(); }
+std::optional<std::string> WriteBurningTime(float burningTime) {
+  if (!IsStorable(burningTime)) return std::nullopt;
+  return StoreJson(burningTime).dump();
+}
 
-std::optional<Package> ReadPackage(const std::string& text, std::string& problem) {
-  const StoreJson json = StoreJson::parse(text, nullptr, /*allow_exceptions=*/false);
+ReadResult ReadPackage(const std::string& text) {
+  ReadResult result;
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) {
-    problem = "not JSON";
-    return std::nullopt;
+    result.problem = "not JSON";
+    return result;
   }
   if (!json.is_array()) {
-    problem = std::string("not an array but ") + json.type_name();
-    return std::nullopt;
+    result.problem = std::string("not an array but ") + json.type_name();
+    return result;
   }
-  Package package;
+  result.package.emplace();
   for (std::size_t i = 0; i < json.size(); ++i) {
-    std::optional<PackageLocalItem> item = ReadEntry(json[i], problem);
-    if (!item) {
-      problem = "entry " + std::to_string(i) + ": " + problem;
-      return std::nullopt;
+    std::string problem;
+    if (std::optional<PackageLocalItem> item = ReadEntry(json[i], problem)) {
+      result.package->push_back(std::make_shared<PackageLocalItem>(std::move(*item)));
+    } else if (result.dropped++ == 0) {
+      result.problem = "entry " + std::to_string(i) + ": " + problem;
     }
-    package.push_back(std::make_shared<PackageLocalItem>(std::move(*item)));
   }
-  return package;
+  return result;
 }
 
 }  // namespace PackageLocalItemsJson

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,12 +15,22 @@ namespace PackageLocalItemsJson {
 
 using Package = std::vector<std::shared_ptr<PackageLocalItem>>;
 
-std::string WritePackage(const Package& package);
-std::string WriteBurningTime(float burningTime);
+// Nothing when a value could not be read back as it is (a remain or a burning time that is
+// not a finite number from 0): such a package or time is never to be stored.
+std::optional<std::string> WritePackage(const Package& package);
+std::optional<std::string> WriteBurningTime(float burningTime);
 
-// The package in `text`; nothing, with `problem` telling why, when the text is not a JSON
-// array of entries with members of the right types ("uid" a string or null, "id" and "num"
-// whole numbers, "remain" a number).
-std::optional<Package> ReadPackage(const std::string& text, std::string& problem);
+struct ReadResult {
+  // Nothing when the text is not a JSON array at all.
+  std::optional<Package> package;
+  // Entries left out because they could not be read, and why the first of them was.
+  std::size_t dropped = 0;
+  std::string problem;
+};
+
+// The package in `text`. An entry is an object with "uid" a string or null, "id" and "num"
+// whole numbers (4.0 reads as 4; num at least 1) and "remain" a finite number from 0; an entry
+// that is not one is left out and counted, the others are kept in order.
+ReadResult ReadPackage(const std::string& text);
 
 }  // namespace PackageLocalItemsJson

@@ -64,6 +64,7 @@ std::unique_ptr<PackageTableItem> ReadRecord(RecordReader& reader, const std::st
     auto item = std::make_unique<PackageBurningItem>();
     ReadCommon(reader, *item);
     reader.Read("burningTime", item->burningTime);
+    if (item->burningTime < 0) reader.Fail("burningTime", "a burning time below 0");
     return item;
   }
   if (kind == "PackageUsableItem") {

@@ -191,14 +191,17 @@ int Hud(const fs::path& game, const fs::path& generated, const fs::path& work) {
   nlohmann::json hud = Element(
       "HUD", {{"type", "Canvas"}, {"referenceResolution", {1920, 1080}}, {"matchWidthOrHeight", 1}}, {},
       nlohmann::json::array(
-          {Element("Joystick", Rect({0, 0}, {60, 60}, {300, 300}), {Picture("Sprites/UI/JoystickBase")},
+          // A list of one picture is spelt as an array: {x} of a json x is a copy for Clang.
+          {Element("Joystick", Rect({0, 0}, {60, 60}, {300, 300}),
+                   nlohmann::json::array({Picture("Sprites/UI/JoystickBase")}),
                    nlohmann::json::array({Element("Knob", Rect({0.5f, 0.5f}, {0, 0}, {130, 130}),
-                                                  {Picture("Sprites/UI/JoystickKnob")})})),
+                                                  nlohmann::json::array({Picture("Sprites/UI/JoystickKnob")}))})),
            Element("AttackButton", Rect({1, 0}, {-80, 80}, {220, 220}),
                    {Picture("Sprites/UI/ButtonAttack"), {{"type", "Button"}}}),
            Element("PickUpButton", Rect({1, 0}, {-340, 90}, {160, 160}),
                    {Picture("Sprites/UI/ButtonPickUp"), {{"type", "Button"}}}),
-           Element("Cell", Rect({0.5f, 0}, {0, 40}, {140, 140}), {Picture("Sprites/UI/Cell")}),
+           Element("Cell", Rect({0.5f, 0}, {0, 40}, {140, 140}),
+                   nlohmann::json::array({Picture("Sprites/UI/Cell")})),
            Element("Title", Rect({0.5f, 1}, {0, -60}, {1000, 120}),
                    {{{"type", "UiText"}, {"text", "萤火之森：点燃<color=#ffcc00>最后的火种</color>"}, {"fontSize", 64},
                      {"horizontal", "Center"}, {"vertical", "Middle"}}})}));

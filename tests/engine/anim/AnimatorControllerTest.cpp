@@ -44,11 +44,17 @@ TEST(AnimatorControllerTest, BadDataNamesFileAndField) {
       {"/clips", json::object(), "", "clips"},
       {"/clips/Idle/framerate", 4, "clips.Idle", "framerate"},
       {"/clips/Idle/frameRate", 0, "clips.Idle", "frameRate"},
+      // Rates no clip plays: a catch-up of a trillion frames per step, a float infinity.
+      {"/clips/Idle/frameRate", 1e12, "clips.Idle", "frameRate"},
+      {"/clips/Idle/frameRate", 1e300, "clips.Idle", "frameRate"},
       {"/clips/Idle/frames", json::array(), "clips.Idle", "frames"},
       {"/clips/Idle/frames/0", 3, "clips.Idle.frames[0]", ""},
       {"/clips/Idle/events/0/frame", 1, "clips.Idle.events[0]", "frame"},
       {"/clips/Idle/events/0/call", "", "clips.Idle.events[0]", "call"},
       {"/parameters/level", "integer", "parameters.level", "type"},
+      // Read back as an int and a float: a value beyond those would be undefined to convert.
+      {"/parameters/level", {{"type", "int"}, {"default", 9000000000}}, "parameters.level", "default"},
+      {"/parameters/angle", {{"type", "float"}, {"default", 1e300}}, "parameters.angle", "default"},
       {"/states/0/clip", "Walk", "states[0]", "clip"},
       {"/states/1", {{"name", "Idle"}, {"clip", "Idle"}}, "states[1]", "name"},
       {"/states/0/transitions/0/to", "Run", "states[0].transitions[0]", "to"},

@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "move: expected 'move OBJECT X Y' (an object name or path and a world position)"},
         BadLine{"at 1 move Player x 4", "'x' is not a number (move: x)"},
         BadLine{"at 1 move Player 3 up", "'up' is not a number (move: y)"},
+        // A float cannot hold it (converting it would be undefined).
+        BadLine{"at 1 move Player 1e300 0", "move: the position is farther than 1e9 units from the origin"},
         BadLine{"at 1 dump", "dump: missing the file name"},
         BadLine{"at 1 screenshot", "screenshot: missing the file name"},
         BadLine{"at 1 quit now", "unexpected 'now' after the quit command"}));
@@ -99,6 +101,10 @@ TEST(ScriptTest, AFileThatCannotBeReadIsNamed) {
   const auto parsed = kw::ParseScriptFile("/no/such/folder/run.txt");
   EXPECT_FALSE(parsed.ok());
   EXPECT_EQ(parsed.error, "/no/such/folder/run.txt: the script cannot be read");
+  // A folder or a file whose reading fails is not an empty script.
+  EXPECT_EQ(kw::ParseScriptFile("/").error, "/: the script cannot be read (it is a folder)");
+  EXPECT_EQ(kw::ParseScriptFile("/proc/self/mem").error,
+            "/proc/self/mem: the script cannot be read (reading failed)");
 }
 
 }  // namespace

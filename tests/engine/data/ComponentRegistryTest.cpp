@@ -142,6 +142,11 @@ TEST_F(ComponentRegistryTest, WrongTypesNameTheFieldAndWhatWasFound) {
   const std::vector<Case> cases = {
       {"f", "fast", "expected a number, found the string \"fast\""},
       {"d", nullptr, "expected a number, found null"},
+      // Beyond a float: infinity for the game, undefined behaviour for the conversion.
+      {"f", 1e300, "the number 1e+300 is out of range"},
+      {"f", -3.5e38, "out of range"},
+      {"v2", {0, 1e39}, "the number 1e+39 is out of range"},
+      {"color", {1, 1, 1e300}, "out of range"},
       {"i", 1.5, "expected a whole number, found the number 1.5"},
       {"i", 3000000000LL, "out of range"},
       {"small", 256, "out of range"},

@@ -58,6 +58,7 @@ TEST(ResourcesTest, ProblemsAreLoggedOnceAndGiveNothing) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Prefabs/Nope", "Prefabs/Nope.json: no such resource"},
       {"Bad/Syntax", "Bad/Syntax.json: JSON syntax error at line 3, column 21 (byte 39)"},
+      {"Bad/HugeNumber", "Bad/HugeNumber.json: unreadable JSON: number overflow parsing '1e400'"},
       {"../data/Prefabs/Tree", "not a valid resource path"},
       {"/Prefabs/Tree", "not a valid resource path"},
   };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/data/DataError.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -40,6 +43,25 @@ TEST(NavMesh, NothingWalkableIsAnError) {
   EXPECT_FALSE(NavMesh::Build(tooSmall, error));
 }
 
+// Recast would crash on a rectangle at infinity and take minutes and gigabytes on one of
+// 2000 units; the build refuses both at once.
+TEST(NavMesh, AnAreaBeyondTheCellBoundIsRefusedBeforeRecastSeesIt) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const NavRect huge : {NavRect{{-1000, -1000}, {1000, 1000}}, NavRect{{0, 0}, {inf, 1}},
+                             NavRect{{-inf, -inf}, {inf, inf}}}) {
+    NavBuildInput input;
+    input.walkable = {{{0, 0}, {4, 4}}, huge};
+    std::string error;
+    EXPECT_FALSE(NavMesh::Build(input, error)) << huge.max.x;
+    EXPECT_NE(error.find("cells one navigation mesh may have"), std::string::npos) << error;
+  }
+  // Many small rectangles far apart span as much as one big one.
+  NavBuildInput apart;
+  apart.walkable = {{{0, 0}, {4, 4}}, {{250, 0}, {254, 4}}, {{0, 250}, {4, 254}}};
+  std::string error;
+  EXPECT_FALSE(NavMesh::Build(apart, error));
+}
+
 TEST(NavMeshSurface, ReadsRectanglesAndNamesTheFieldOfABadOne) {
   FieldReader reader("Scenes/Game.json", "Map/Ground", "NavMeshSurface.rects");
   std::vector<NavRect> rects;
@@ -48,7 +70,8 @@ TEST(NavMeshSurface, ReadsRectanglesAndNamesTheFieldOfABadOne) {
   EXPECT_EQ(rects[0].min, Vec2(0, 1));
   EXPECT_EQ(rects[0].max, Vec2(4, 5));
 
-  for (const char* bad : {"[[0, 1, 4]]", "[[4, 1, 0, 5]]", "[[0, 1, \"4\", 5]]"}) {
+  for (const char* bad : {"[[0, 1, 4]]", "[[4, 1, 0, 5]]", "[[0, 1, \"4\", 5]]", "[[0, 0, 1e300, 5]]",
+                          "[[-1000, -1000, 1000, 1000]]", "[[200000, 0, 200001, 1]]"}) {
     try {
       FieldCodec<std::vector<NavRect>>::Read(rects, nlohmann::json::parse(bad), reader);
       ADD_FAILURE() << bad << " was accepted";

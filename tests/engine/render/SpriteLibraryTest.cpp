@@ -40,8 +40,13 @@ TEST(SpriteLibraryTest, ABadSidecarIsOneErrorNamingTheFileAndField) {
     const char* sidecar;
     const char* field;
   };
-  for (const Case& c : {Case{R"({"pivot": [0.5]})", "pivot"}, Case{R"({"pixelsPerUnit": 0})", "pixelsPerUnit"},
-                        Case{R"({"frames": [[0, 0, 40, 16]]})", "frames[0]"}, Case{R"({"pivott": [0, 0]})", "pivott"}}) {
+  for (const Case& c :
+       {Case{R"({"pivot": [0.5]})", "pivot"}, Case{R"({"pixelsPerUnit": 0})", "pixelsPerUnit"},
+        Case{R"({"frames": [[0, 0, 40, 16]]})", "frames[0]"}, Case{R"({"pivott": [0, 0]})", "pivott"},
+        // x + width beyond an int: refused, not wrapped round into the image
+        Case{R"({"frames": [[2147483647, 0, 1, 16]]})", "frames[0]"},
+        Case{R"({"frames": [[0, 0, 8, 4294967312]]})", "frames[0]"},
+        Case{R"({"pixelsPerUnit": 1e300})", "pixelsPerUnit"}, Case{R"({"pivot": [1e39, 0]})", "pivot"}}) {
     kwtest::RenderWorld w("bad");
     const std::string path = w.sprites.Add("Broken", 32, 16, c.sidecar);
     kw::SpriteLibrary library(w.world.resources());
@@ -53,6 +58,17 @@ TEST(SpriteLibraryTest, ABadSidecarIsOneErrorNamingTheFileAndField) {
     EXPECT_NE(message.find("Sprites/Broken.json"), std::string::npos) << message;
     EXPECT_NE(message.find(std::string("\"") + c.field + "\""), std::string::npos) << message;
   }
+}
+
+TEST(SpriteLibraryTest, ANumberBeyondADoubleInTheSidecarIsAnErrorNamingTheFile) {
+  kwtest::RenderWorld w("huge");
+  const std::string path = w.sprites.Add("Huge", 32, 16, R"({"pixelsPerUnit": 1e400})");
+  kw::SpriteLibrary library(w.world.resources());
+  kw::LogCapture log;
+  EXPECT_EQ(library.Get(path), nullptr);
+  ASSERT_EQ(log.records().size(), 1u);
+  EXPECT_NE(log.records()[0].message.find("Sprites/Huge.json: unreadable JSON"), std::string::npos)
+      << log.records()[0].message;
 }
 
 TEST(SortingLayerSettingsTest, ListedInDrawingOrderWithDefaultsAndErrors) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -222,7 +223,9 @@ TEST_F(PackageStoreTest, AnUnreadableStoredPackageIsKeptAsideAndAnEmptyOneUsed) 
       R"([{"uid":"a","id":3,"num":1,"remain":"20"}])",
       R"([{"uid":"a","id":3,"num":1}])",
       R"([{"uid":"a","id":30000000000,"num":1,"remain":20.0}])",
-      R"([{"uid":"a","id":3,"num":1,"remain":20.0},null])",
+      // No entry readable (a good one among bad ones is kept: StoredEntriesAreReadOneByOne).
+      R"([{"uid":"a","id":3,"num":1,"remain":1e39},{"uid":"b","id":3,"num":0,"remain":1}])",
+      "[1e400]",
   };
   for (const std::string& text : bad) {
     store.packageLocalItemList.reset();  // not loaded yet, for each case
@@ -244,6 +247,107 @@ TEST_F(PackageStoreTest, AnUnreadableStoredPackageIsKeptAsideAndAnEmptyOneUsed) 
     store.AddLocalItem(3, 1);  // usable
     EXPECT_EQ(store.count(), 1u) << text;
   }
+}
+
+struct StoredCase {
+  const char* name;
+  std::string text;
+  std::vector<int> ids;  // of the entries read
+  std::string warning;   // "" when none is logged
+  std::string storedAfter;
+};
+
+// One entry that cannot be read costs that entry only; the text is kept aside as it was.
+TEST_F(PackageStoreTest, StoredEntriesAreReadOneByOne) {
+  const std::string three = R"({"uid":"a","id":3,"num":2,"remain":20.0})";
+  const std::string five = R"({"uid":"b","id":5,"num":1,"remain":120.0})";
+  const std::vector<StoredCase> cases = {
+      {"good", "[" + three + "," + five + "]", {3, 5}, "", "[" + three + "," + five + "]"},
+      {"integral floats",
+       R"([{"uid":"a","id":3.0,"num":2.0,"remain":20}])",
+       {3},
+       "",
+       R"([{"uid":"a","id":3.0,"num":2.0,"remain":20}])"},
+      {"bad among good",
+       "[" + three + R"(,{"uid":"x","id":4.5,"num":1,"remain":1},{"uid":"y","id":5,"num":1},)" + five + "]",
+       {3, 5},
+       "2 of its 4 entries were unreadable and are dropped (entry 1: \"id\" is not a whole number in range); "
+       "2 kept",
+       "[" + three + "," + five + "]"},
+      {"all bad",
+       R"([{"uid":"x","id":"3","num":1,"remain":1},null,{"uid":"z","id":3,"num":1,"remain":-2}])",
+       {},
+       "3 of its 3 entries were unreadable",
+       "<none>"},
+  };
+  for (const StoredCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.ResetForTests();
+    store.Bind(world);
+    prefs.DeleteKey("PlayerPackageLocalItems.corrupt");
+    prefs.SetString("PlayerPackageLocalItems", c.text);
+    kw::LogCapture log;
+
+    store.LoadPackageLocalData();
+
+    EXPECT_EQ(Ids(), c.ids);
+    EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems", "<none>"), c.storedAfter);
+    if (c.warning.empty()) {
+      EXPECT_EQ(log.records().size(), 0u);
+      EXPECT_FALSE(prefs.HasKey("PlayerPackageLocalItems.corrupt"));
+    } else {
+      ASSERT_EQ(log.records().size(), 1u);
+      EXPECT_EQ(log.Count(kw::LogLevel::Warning), 1u);
+      EXPECT_NE(log.records()[0].message.find(c.warning), std::string::npos) << log.records()[0].message;
+      EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems.corrupt", "<none>"), c.text);
+    }
+  }
+}
+
+// A remain or burning time that would not read back (infinity, NaN, below 0) is never
+// stored: the store keeps what it had and one error says why.
+TEST_F(PackageStoreTest, AValueThatCannotBeReadBackIsNeverSaved) {
+  StartEmpty();
+  store.AddLocalItem(3, 1);
+  store.SavePackageLocalData();
+  const std::string package = prefs.GetString("PlayerPackageLocalItems");
+  const std::string burning = prefs.GetString("PlayerBurningTime");
+  for (const float bad :
+       {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -1.0f}) {
+    SCOPED_TRACE(bad);
+    store.packageLocalItemList->front()->remain = bad;
+    store.burningTime = bad;
+    kw::LogCapture log;
+    store.SavePackageLocalData();
+    EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems"), package);
+    EXPECT_EQ(prefs.GetString("PlayerBurningTime"), burning);
+    EXPECT_EQ(log.Count(kw::LogLevel::Error), 2u);
+  }
+}
+
+// Uids come from the world's seeded numbers; a stored entry made by an earlier play on the
+// same seed must not share its uid with a new one.
+TEST_F(PackageStoreTest, ANewUidIsNeverOneThePackageHoldsAndRepeatsForTheSameStart) {
+  const auto firstUid = [&](const std::string& stored) {
+    kw::World fresh{{.registry = &registry,
+                     .resourceRoots = {KW_FIXTURES_DIR "/game/ItemTable"},
+                     .seed = 7,
+                     .prefs = &prefs}};
+    store.ResetForTests();
+    store.Bind(fresh);
+    prefs.SetString("PlayerPackageLocalItems", stored);
+    store.AddLocalItem(5, 1);
+    const std::string uid = store.packageLocalItemList->back()->uid;
+    store.ResetForTests();
+    return uid;
+  };
+  const std::string onEmpty = firstUid("[]");
+  const std::string stored = R"([{"uid":")" + onEmpty + R"(","id":5,"num":1,"remain":120.0}])";
+  const std::string onStored = firstUid(stored);
+  EXPECT_NE(onStored, onEmpty);
+  EXPECT_EQ(firstUid(stored), onStored);  // the same seed and package: the same uid
+  EXPECT_EQ(firstUid("[]"), onEmpty);
+  store.Bind(world);
 }
 
 TEST(PackageLocalItemTest, ToStringNamesIdCountAndRemain) {

@@ -189,7 +189,8 @@ TEST_F(PackageManagerTest, ThePackageIsKeptInThePreferenceStoreAndRestoredByTheN
   store.AddLocalItem(kBranch, 2);
   store.AddLocalItem(kNiceStick, 1);
   const std::string kept = prefs.GetString(PackageLocalItemsData::kPackageKey);
-  EXPECT_EQ(kept, PackageLocalItemsJson::WritePackage(*store.packageLocalItemList));
+  EXPECT_EQ(kept,
+            PackageLocalItemsJson::WritePackage(*store.packageLocalItemList).value_or("<not storable>"));
 
   // The next process: a new world with a fresh store, the same preference file contents.
   const std::string uid = store.FindLocalItem(kNiceStick)->uid;

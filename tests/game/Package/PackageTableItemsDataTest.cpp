@@ -114,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
             "WrongFieldType",
             R"({"dataList": [{"kind": "PackageBurningItem", "id": 3}, {"kind": "PackageBurningItem", "id": 4, "burningTime": "long"}]})",
             "dataList[1]", "burningTime", "expected a number"},
+        BadTable{"BurningTimeBeyondAFloat",
+                 R"({"dataList": [{"kind": "PackageBurningItem", "id": 3, "burningTime": 1e300}]})",
+                 "dataList[0]", "burningTime", "out of range"},
+        BadTable{"NegativeBurningTime",
+                 R"({"dataList": [{"kind": "PackageBurningItem", "id": 3, "burningTime": -5}]})",
+                 "dataList[0]", "burningTime", "below 0"},
         BadTable{"FieldOfAnotherKind",
                  R"({"dataList": [{"kind": "PackageBurningItem", "id": 3, "damage": 2}]})", "dataList[0]",
                  "damage", "not a field"},
@@ -134,6 +140,15 @@ TEST(PackageTableItemsDataTest, ABrokenTableFileIsAnErrorNotACrash) {
   EXPECT_TRUE(
       log.Contains(kw::LogLevel::Error,
                    kTableFile + ": object \"dataList[1]\", field \"burningTime\": expected a number"));
+}
+
+TEST(PackageTableItemsDataTest, ANumberBeyondADoubleIsADataErrorNamingTheFile) {
+  kw::Resources resources({KW_FIXTURES_DIR "/game/HugeNumberItemTable"});
+  EXPECT_THROW(PackageTableItemsData::Load(resources), kw::DataError);
+  kw::LogCapture log;
+  EXPECT_EQ(PackageTableItemsData::FindTableItem(resources, 3), nullptr);
+  EXPECT_EQ(log.Count(kw::LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains(kw::LogLevel::Error, kTableFile + ": unreadable JSON: number overflow"));
 }
 
 // The game's own table: the ids and kinds the game relies on, and art for every record.
