@@ -12,8 +12,6 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "game/GameComponents.h"
-#include "game/ObserverManager.h"
-#include "game/Package/PackageLocalItemsData.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -56,8 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.Instantiate("Prefabs/Fuzz/Thing");
     for (int frame = 0; frame < 3; ++frame) world.Frame(1.0f / 60.0f);
   }
-  // The game's process-wide parts start afresh for the next input.
-  ObserverManager::instance().Clear();
-  PackageLocalItemsData::instance().ResetForTests();
   return 0;
 }

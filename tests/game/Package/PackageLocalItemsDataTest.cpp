@@ -282,8 +282,7 @@ TEST_F(PackageStoreTest, StoredEntriesAreReadOneByOne) {
   };
   for (const StoredCase& c : cases) {
     SCOPED_TRACE(c.name);
-    store.ResetForTests();
-    store.Bind(world);
+    store.packageLocalItemList.reset();  // not loaded yet, for each case
     prefs.DeleteKey("PlayerPackageLocalItems.corrupt");
     prefs.SetString("PlayerPackageLocalItems", c.text);
     kw::LogCapture log;
@@ -329,17 +328,11 @@ TEST_F(PackageStoreTest, AValueThatCannotBeReadBackIsNeverSaved) {
 // same seed must not share its uid with a new one.
 TEST_F(PackageStoreTest, ANewUidIsNeverOneThePackageHoldsAndRepeatsForTheSameStart) {
   const auto firstUid = [&](const std::string& stored) {
-    kw::World fresh{{.registry = &registry,
-                     .resourceRoots = {KW_FIXTURES_DIR "/game/ItemTable"},
-                     .seed = 7,
-                     .prefs = &prefs}};
-    store.ResetForTests();
-    store.Bind(fresh);
+    kw::World fresh{config};  // a new play on the same seed
+    PackageLocalItemsData& package = PackageLocalItemsData::Of(fresh);
     prefs.SetString("PlayerPackageLocalItems", stored);
-    store.AddLocalItem(5, 1);
-    const std::string uid = store.packageLocalItemList->back()->uid;
-    store.ResetForTests();
-    return uid;
+    package.AddLocalItem(5, 1);
+    return package.packageLocalItemList->back()->uid;
   };
   const std::string onEmpty = firstUid("[]");
   const std::string stored = R"([{"uid":")" + onEmpty + R"(","id":5,"num":1,"remain":120.0}])";
@@ -347,7 +340,6 @@ TEST_F(PackageStoreTest, ANewUidIsNeverOneThePackageHoldsAndRepeatsForTheSameSta
   EXPECT_NE(onStored, onEmpty);
   EXPECT_EQ(firstUid(stored), onStored);  // the same seed and package: the same uid
   EXPECT_EQ(firstUid("[]"), onEmpty);
-  store.Bind(world);
 }
 
 TEST(PackageLocalItemTest, ToStringNamesIdCountAndRemain) {
