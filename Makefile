@@ -6,8 +6,8 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
-# Until the start menu is built, play starts in the game scene.
-ARGS       ?= --scene 1
+# Play starts at the start menu; ARGS="--scene 1" starts in the game scene.
+ARGS       ?=
 
 .PHONY: play test deps build build-asan bench format clean
 
