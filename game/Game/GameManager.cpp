@@ -51,7 +51,8 @@ void GameManager::SpawnStartingItems() {
 }
 
 void GameManager::PlayerDied() {
-  if (GameSceneController* scenes = GameSceneController::Instance()) {
+  GameSceneController* scenes = _ended ? nullptr : GameSceneController::Instance();
+  if (scenes) {
     scenes->BlackBackGround("", false, true);
     scenes->Show();
   }
@@ -83,6 +84,7 @@ void GameManager::EndingB() { ShowEnding("EndingB", kEndingBMessage); }
 
 void GameManager::ShowEnding(const char* logLine, const char* message) {
   kw::Log::Info(logLine);
+  _ended = true;
   if (GameSceneController* scenes = GameSceneController::Instance()) {
     scenes->BlackBackGround(message, false, false);
     scenes->Show();

@@ -36,6 +36,8 @@ class GameManager : public kw::Behaviour {
   void EndingA();
   void EndingB();
   kw::Routine Respawn();
+  // An ending has been shown.
+  bool ended() const { return _ended; }
 
   void Start() override;
 
@@ -45,4 +47,7 @@ class GameManager : public kw::Behaviour {
 
   kw::Handle<PlayerHealthController> _playerHealth;
   kw::Handle<kw::SceneObject> _player;
+  // After an ending its caption stays for good: a later death brings the player back behind
+  // it without a caption of its own, which would fade the ending away.
+  bool _ended = false;
 };

@@ -240,6 +240,23 @@ TEST_F(RespawnTest, EveryDeathBringsThePlayerBackAtTheOriginWith70Seconds) {
   }
 }
 
+TEST_F(RespawnTest, ADeathAfterAnEndingRespawnsBehindTheEndingsCaptionWhichStays) {
+  Open(true);
+  auto* manager = world.FindObjectOfType<GameManager>();
+  manager->EndingB();
+  EXPECT_TRUE(manager->ended());
+  StepSeconds(8);
+  Die();
+  const float diedAt = Now();
+  while (Now() < diedAt + GameManager::kRespawnSeconds) Step();
+  EXPECT_TRUE(player->activeSelf());
+  EXPECT_NEAR(burningTime(), 70, 0.05f);
+  StepSeconds(20);
+  EXPECT_EQ(scenes()->blackBackGround()->color().w, 1);
+  EXPECT_TRUE(scenes()->blackBackGround()->gameObject().activeSelf());
+  EXPECT_EQ(scenes()->_textA->text(), GameManager::kEndingBMessage);
+}
+
 TEST_F(RespawnTest, WithoutTheStartMenuADeathStillRespawnsAndOnlyTheCaptionsAreSkipped) {
   kw::LogCapture log;
   Open(false);
