@@ -14,8 +14,8 @@ WERROR     ?=
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS  ?= 6
 KILLS      ?= 250
-# Until the start menu is built, play starts in the game scene.
-ARGS       ?= --scene 1
+# Play starts at the start menu; ARGS="--scene 1" starts in the game scene.
+ARGS       ?=
 
 .PHONY: play test fuzz deps build build-asan bench format clean
 

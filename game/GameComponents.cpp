@@ -6,7 +6,10 @@
 #include "game/Dialogue/dialog.h"
 #include "game/Entity/LightTower/LightTowerController.h"
 #include "game/Entity/Traveler/TravelerController.h"
+#include "game/Game/GameManager.h"
+#include "game/Game/GameSceneController.h"
 #include "game/Game/SparkController.h"
+#include "game/Game/StartMenuController.h"
 #include "game/MapAndEvents/LightHouse/LightHouseControl.h"
 #include "game/MapAndEvents/LightHouse/Motor.h"
 #include "game/MapAndEvents/LightHouse/MoveLine.h"
@@ -107,4 +110,9 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<SortedLayerSetter>("SortedLayerSetter");
   registry.Add<TestScript>("TestScript");
   registry.Add<DepthController>("DepthController");
+  // Game flow: scene changes, captions, the start menu, death and the endings.
+  registry.Add<GameSceneController>("GameSceneController");
+  registry.Add<StartMenuController>("StartMenuController");
+  registry.Add<StartButtonController>("StartButtonController");
+  registry.Add<GameManager>("GameManager");
 }

@@ -11,6 +11,7 @@
 #include "game/ObserverManager.h"
 #include "game/Package/PackageLocalItemsData.h"
 #include "game/UI/LifeLine/LifeLineController.h"
+#include "game/UI/UIManager.h"
 
 namespace {
 
@@ -31,13 +32,15 @@ std::string ColorText(kw::Color c) {
   return text;
 }
 
-// Stand-in for the HUD registry (UIManager::instance()->lifeLineController) until it lands.
-LifeLineController* FindLifeLine(kw::World& world) { return world.FindObjectOfType<LifeLineController>(); }
+LifeLineController* HudLifeLine() {
+  UIManager* hud = UIManager::instance();
+  return hud ? hud->lifeLineController() : nullptr;
+}
 
 }  // namespace
 
 void PlayerHealthController::Start() {
-  _lifeLine = FindLifeLine(world());
+  _lifeLine = HudLifeLine();
   if (_lifeLine && _lifeLine->fire) _fire = _lifeLine->fire->GetComponent<kw::Image>();
   ObserverManager::instance().AddEventListener("UseBurningItem", this,
                                                &PlayerHealthController::UseBurningItem);

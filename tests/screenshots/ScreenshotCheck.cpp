@@ -7,6 +7,7 @@
 //   kw_screenshot_check --hud <kindlewood> <generated resource root> <work folder>
 //     a test HUD at 20:9 (work folder/Hud.png): joystick, buttons, a cell and a Chinese label
 //   kw_screenshot_check --game <kindlewood> <assets folder> <work folder>
+//   kw_screenshot_check --start-menu <kindlewood> <assets folder> <work folder>
 //     the game scene at 20:9 (work folder/Game.png): the player lit by its flame, the HUD, the
 //     debug overlay only when asked for
 //   kw_screenshot_check --light <kindlewood> <assets folder> <work folder>
@@ -16,16 +17,15 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cmath>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -44,9 +44,10 @@ int PixelX(float x) { return static_cast<int>(kWidth / 2 + x * kPixelsPerUnit); 
 int PixelY(float y) { return static_cast<int>(kHeight / 2 - y * kPixelsPerUnit); }
 
 int failures = 0;
-void Check(bool ok, const std::string& what) {
+bool Check(bool ok, const std::string& what) {
   std::printf("%s %s\n", ok ? "ok:  " : "FAIL:", what.c_str());
   if (!ok) ++failures;
+  return ok;
 }
 
 int Brightest(const unsigned char* p) { return std::max({p[0], p[1], p[2]}); }
@@ -63,16 +64,18 @@ float BrightShare(const Image& image, float x, float y, float half, int level) {
 bool WriteSprite(const fs::path& folder) {
   fs::create_directories(folder / "Sprites/Test");
   std::vector<unsigned char> white(64 * 64 * 4, 255);
-  if (!stbi_write_png((folder / "Sprites/Test/Square.png").c_str(), 64, 64, 4, white.data(), 64 * 4)) return false;
-  std::ofstream((folder / "Sprites/Test/Square.json")) << R"({"pivot": [0.5, 0.5], "pixelsPerUnit": 64})" << '\n';
+  if (!stbi_write_png((folder / "Sprites/Test/Square.png").c_str(), 64, 64, 4, white.data(), 64 * 4))
+    return false;
+  std::ofstream((folder / "Sprites/Test/Square.json"))
+      << R"({"pivot": [0.5, 0.5], "pixelsPerUnit": 64})" << '\n';
   return true;
 }
 
 int RunGame(const fs::path& game, const fs::path& assets, const fs::path& work, const fs::path& shot,
             const std::string& extra = "") {
-  const std::string command = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" + work.string() +
-                              "' '" + game.string() + "' --scene 0 --screenshot '" + shot.string() + "' --at 0.5" +
-                              extra;
+  const std::string command = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" +
+                              work.string() + "' '" + game.string() + "' --scene 0 --screenshot '" +
+                              shot.string() + "' --at 0.5" + extra;
   std::printf("running: %s\n", command.c_str());
   return std::system(command.c_str());
 }
@@ -104,12 +107,16 @@ int Gallery(const fs::path& game, const fs::path& generated, const fs::path& wor
       sprites.push_back(path.substr(0, path.size() - 4));
     }
   std::sort(sprites.begin(), sprites.end());
-  Check(!sprites.empty() && sprites.size() <= kColumns * kRows, std::to_string(sprites.size()) + " sprites fit the grid");
+  Check(!sprites.empty() && sprites.size() <= kColumns * kRows,
+        std::to_string(sprites.size()) + " sprites fit the grid");
   if (sprites.empty() || sprites.size() > kColumns * kRows) return 1;
 
   nlohmann::json objects = nlohmann::json::array();
-  objects.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"},
-                     {"components", {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.1, 0.1, 0.16, 1}}}}}});
+  objects.push_back(
+      {{"name", "Main Camera"},
+       {"tag", "MainCamera"},
+       {"components",
+        {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.1, 0.1, 0.16, 1}}}}}});
   std::vector<std::pair<int, int>> cells;
   for (std::size_t i = 0; i < sprites.size(); ++i) {
     const fs::path png = assets / (sprites[i] + ".png");
@@ -128,17 +135,20 @@ int Gallery(const fs::path& game, const fs::path& generated, const fs::path& wor
     const float cx = (static_cast<float>(column) + 0.5f) * kCell - kColumns * kCell / 2;
     const float cy = 5 - (static_cast<float>(row) + 0.5f) * kCell;
     cells.emplace_back(PixelX(cx), PixelY(cy));
-    objects.push_back({{"name", sprites[i]},
-                       {"position", {cx - (0.5f - pivot[0]) * sw * scale, cy - (0.5f - pivot[1]) * sh * scale, 0}},
-                       {"scale", {scale, scale, 1}},
-                       {"components", {{{"type", "SpriteRenderer"}, {"sprite", sprites[i]}, {"material", "Unlit"}}}}});
+    objects.push_back(
+        {{"name", sprites[i]},
+         {"position", {cx - (0.5f - pivot[0]) * sw * scale, cy - (0.5f - pivot[1]) * sh * scale, 0}},
+         {"scale", {scale, scale, 1}},
+         {"components", {{{"type", "SpriteRenderer"}, {"sprite", sprites[i]}, {"material", "Unlit"}}}}});
   }
   std::ofstream(assets / "Scenes/ArtGallery.json") << nlohmann::json{{"objects", objects}}.dump(1) << '\n';
-  std::ofstream(assets / "Settings/Project.json") << R"({"tags": ["MainCamera"], "buildScenes": ["Scenes/ArtGallery"]})";
+  std::ofstream(assets / "Settings/Project.json")
+      << R"({"tags": ["MainCamera"], "buildScenes": ["Scenes/ArtGallery"]})";
 
   Check(RunGame(game, assets, work, shot) == 0, "the game exits 0 after writing the gallery");
   Image image;
-  Check(Load(shot, image) && image.width == kWidth && image.height == kHeight, "the gallery " + shot.string() + " is 1280x720");
+  Check(Load(shot, image) && image.width == kWidth && image.height == kHeight,
+        "the gallery " + shot.string() + " is 1280x720");
   if (image.width != kWidth || image.height != kHeight) return 1;
   const int half = static_cast<int>(kCell * kPixelsPerUnit / 2);
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -153,7 +163,6 @@ int Gallery(const fs::path& game, const fs::path& generated, const fs::path& wor
   Check(failures == 0, "every sprite shows in its cell");
   return failures == 0 ? 0 : 1;
 }
-
 
 // Share of pixels brighter than `level` in the pixel rectangle [x0, x1) x [y0, y1).
 float ShareBrighter(const Image& image, int x0, int y0, int x1, int y1, int level) {
@@ -171,8 +180,8 @@ nlohmann::json Element(const std::string& name, nlohmann::json rect, nlohmann::j
 }
 
 nlohmann::json Rect(std::vector<float> anchor, std::vector<float> position, std::vector<float> size) {
-  return {{"type", "UiRect"}, {"anchorMin", anchor}, {"anchorMax", anchor}, {"pivot", anchor},
-          {"anchoredPosition", position}, {"sizeDelta", size}};
+  return {{"type", "UiRect"}, {"anchorMin", anchor},          {"anchorMax", anchor},
+          {"pivot", anchor},  {"anchoredPosition", position}, {"sizeDelta", size}};
 }
 
 nlohmann::json Picture(const std::string& sprite) { return {{"type", "Image"}, {"sprite", sprite}}; }
@@ -203,23 +212,31 @@ int Hud(const fs::path& game, const fs::path& generated, const fs::path& work) {
            Element("Cell", Rect({0.5f, 0}, {0, 40}, {140, 140}),
                    nlohmann::json::array({Picture("Sprites/UI/Cell")})),
            Element("Title", Rect({0.5f, 1}, {0, -60}, {1000, 120}),
-                   {{{"type", "UiText"}, {"text", "萤火之森：点燃<color=#ffcc00>最后的火种</color>"}, {"fontSize", 64},
-                     {"horizontal", "Center"}, {"vertical", "Middle"}}})}));
+                   {{{"type", "UiText"},
+                     {"text", "萤火之森：点燃<color=#ffcc00>最后的火种</color>"},
+                     {"fontSize", 64},
+                     {"horizontal", "Center"},
+                     {"vertical", "Middle"}}})}));
   nlohmann::json objects = nlohmann::json::array(
-      {{{"name", "Main Camera"}, {"tag", "MainCamera"},
-        {"components", {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.05, 0.06, 0.1, 1}}}}}},
+      {{{"name", "Main Camera"},
+        {"tag", "MainCamera"},
+        {"components",
+         {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.05, 0.06, 0.1, 1}}}}}},
        hud});
   std::ofstream(assets / "Scenes/Hud.json") << nlohmann::json{{"objects", objects}}.dump(1) << '\n';
-  std::ofstream(assets / "Settings/Project.json") << R"({"tags": ["MainCamera"], "buildScenes": ["Scenes/Hud"]})";
+  std::ofstream(assets / "Settings/Project.json")
+      << R"({"tags": ["MainCamera"], "buildScenes": ["Scenes/Hud"]})";
 
-  Check(RunGame(game, assets, work, shot, " --window 2400x1080") == 0, "the game exits 0 after writing the HUD");
+  Check(RunGame(game, assets, work, shot, " --window 2400x1080") == 0,
+        "the game exits 0 after writing the HUD");
   Image image;
   Check(Load(shot, image) && image.width == kHudWidth && image.height == kHudHeight,
         "the HUD " + shot.string() + " is 2400x1080");
   if (image.width != kHudWidth || image.height != kHudHeight) return 1;
   // 1080 pixels high against a reference of 1080: canvas units are pixels.
   // The joystick is dark blue with a warm rim and knob.
-  Check(ShareBrighter(image, 60, 1080 - 360, 360, 1080 - 60, 90) > 0.05f, "the joystick is in the bottom-left corner");
+  Check(ShareBrighter(image, 60, 1080 - 360, 360, 1080 - 60, 90) > 0.05f,
+        "the joystick is in the bottom-left corner");
   Check(ShareBrighter(image, 2400 - 300, 1080 - 300, 2400 - 80, 1080 - 80, 60) > 0.2f,
         "the attack button is in the bottom-right corner");
   Check(ShareBrighter(image, 2400 - 500, 1080 - 250, 2400 - 340, 1080 - 90, 60) > 0.1f,
@@ -237,9 +254,9 @@ int Game(const fs::path& game, const fs::path& assets, const fs::path& work) {
   std::error_code error;
   fs::remove_all(work, error);
   fs::create_directories(work);
-  const std::string command = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" + work.string() +
-                              "' '" + game.string() + "' --scene 1 --window 2400x1080 --screenshot '" +
-                              shot.string() + "' --at 2";
+  const std::string command = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" +
+                              work.string() + "' '" + game.string() +
+                              "' --scene 1 --window 2400x1080 --screenshot '" + shot.string() + "' --at 2";
   std::printf("running: %s\n", command.c_str());
   Check(std::system(command.c_str()) == 0, "the game exits 0 after writing the screenshot");
   Image image;
@@ -249,9 +266,11 @@ int Game(const fs::path& game, const fs::path& assets, const fs::path& work) {
   Check(ShareBrighter(image, 1160, 400, 1240, 560, 150) > 0.05f, "the player's flame burns in the middle");
   const float nearLight = ShareBrighter(image, 900, 500, 1500, 800, 40);
   const float farCorner = ShareBrighter(image, 1900, 250, 2150, 450, 40);
-  Check(nearLight > 2 * farCorner + 0.05f, "the ground is lit around the player (" + std::to_string(nearLight) +
-                                             ") and dark far from it (" + std::to_string(farCorner) + ")");
-  Check(ShareBrighter(image, 60, 1080 - 360, 360, 1080 - 60, 90) > 0.05f, "the joystick is in the bottom-left corner");
+  Check(nearLight > 2 * farCorner + 0.05f, "the ground is lit around the player (" +
+                                               std::to_string(nearLight) + ") and dark far from it (" +
+                                               std::to_string(farCorner) + ")");
+  Check(ShareBrighter(image, 60, 1080 - 360, 360, 1080 - 60, 90) > 0.05f,
+        "the joystick is in the bottom-left corner");
   Check(ShareBrighter(image, 2400 - 200, 20, 2400 - 20, 180, 90) > 0.05f, "the settings button is top right");
 
   // The enemy manager's count is a developer's label: hidden in play, shown with --debug-overlay.
@@ -505,12 +524,69 @@ int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
   return failures == 0 ? 0 : 1;
 }
 
+// --- the start menu and the opening caption ---
+
+// The start menu at 16:9, 20:9 and 21:9: the title at the top, the start button in the middle,
+// the volume below it and the exit button in the top-right corner, whatever the width; then
+// the opening caption half revealed on black over the game scene.
+int StartMenu(const fs::path& game, const fs::path& assets, const fs::path& work) {
+  constexpr int kHeight = 1080;
+  std::error_code error;
+  fs::remove_all(work, error);
+  fs::create_directories(work);
+  const std::string prefix = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" + work.string() +
+                             "' '" + game.string() + "'";
+  for (const int width : {1920, 2400, 2520}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(kHeight);
+    const fs::path shot = work / ("StartMenu" + size + ".png");
+    const std::string command =
+        prefix + " --scene 0 --window " + size + " --screenshot '" + shot.string() + "' --at 1.5";
+    std::printf("running: %s\n", command.c_str());
+    Check(std::system(command.c_str()) == 0, "the game exits 0 after writing the start menu at " + size);
+    Image image;
+    if (!Check(Load(shot, image) && image.width == width && image.height == kHeight,
+               "the start menu is " + size))
+      continue;
+    const int mid = width / 2;
+    Check(ShareBrighter(image, mid - 300, 130, mid + 300, 290, 180) > 0.05f,
+          size + ": the title is at the top");
+    Check(ShareBrighter(image, mid - 240, 590, mid + 240, 710, 150) > 0.1f,
+          size + ": the start button is in the middle");
+    Check(ShareBrighter(image, mid - 120, 950, mid + 330, 990, 150) > 0.3f,
+          size + ": the volume slider lies below");
+    Check(ShareBrighter(image, width - 150, 40, width - 40, 150, 120) > 0.05f,
+          size + ": the exit button is top right");
+    Check(ShareBrighter(image, 0, 0, 80, 80, 60) == 0.0f, size + ": the corners stay night-dark");
+  }
+  const fs::path script = work / "Opening.txt", opening = work / "Opening.png";
+  {
+    std::FILE* f = std::fopen(script.c_str(), "w");
+    if (!Check(f != nullptr, "the opening script can be written")) return 1;
+    std::fprintf(f, "at 0.5 tap StartButton\nat 5.5 screenshot %s\nat 5.6 quit\n", opening.c_str());
+    std::fclose(f);
+  }
+  const std::string command = prefix + " --scene 0 --window 2400x1080 --script '" + script.string() + "'";
+  std::printf("running: %s\n", command.c_str());
+  Check(std::system(command.c_str()) == 0, "the game exits 0 after writing the opening caption");
+  Image image;
+  if (!Check(Load(opening, image) && image.width == 2400 && image.height == kHeight,
+             "the opening is 2400x1080"))
+    return 1;
+  Check(ShareBrighter(image, 700, 420, 1700, 660, 200) > 0.03f,
+        "the opening's lines are revealed in the middle");
+  Check(ShareBrighter(image, 700, 560, 1700, 660, 200) < ShareBrighter(image, 700, 420, 1700, 540, 200),
+        "mid-reveal: the last line is shorter than the first ones");
+  Check(ShareBrighter(image, 900, 150, 1500, 380, 30) == 0.0f, "the screen above the caption is black");
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--gallery") return Gallery(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--hud") return Hud(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--game") return Game(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--start-menu") return StartMenu(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--light") return Light(argv[2], argv[3], argv[4]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s <kindlewood> <scene assets folder> <work folder>\n", argv[0]);
@@ -539,7 +615,8 @@ int main(int argc, char** argv) {
   const unsigned char* lit = image.at(PixelX(-4), PixelY(0));
   Check(lit[0] > 200 && lit[0] > lit[2] + 60, "the lit orange sprite at (-4, 0) shows bright and orange");
   Check(BrightShare(image, -4, 0, 0.5f, 150) > 0.95f, "the whole lit sprite is bright");
-  Check(Brightest(image.at(PixelX(-4), PixelY(1.2f))) < 60, "just outside the lit sprite the background stays dark");
+  Check(Brightest(image.at(PixelX(-4), PixelY(1.2f))) < 60,
+        "just outside the lit sprite the background stays dark");
 
   const unsigned char* dark = image.at(PixelX(4), PixelY(0));
   Check(Brightest(dark) < 40, "the white sprite at (4, 0), far from any light, is night-dark");

@@ -14,7 +14,13 @@ namespace {
 class PlayerHealthControllerTest : public gametest::GameWorldTest {
  protected:
   PlayerHealthControllerTest() {
-    line = world.Instantiate("Prefabs/LifeLine")->GetComponent<LifeLineController>();
+    // A life line that is not the HUD's comes first: the player must not take it.
+    stray = world.Instantiate("Prefabs/LifeLine")->GetComponent<LifeLineController>();
+    line = world.Instantiate("Prefabs/LifeLineHud")
+               ->transform()
+               .Find("LifeLine")
+               ->gameObject()
+               .GetComponent<LifeLineController>();
     player = world.Instantiate("Prefabs/Player");
     health = player->GetComponent<PlayerHealthController>();
     ObserverManager::instance().AddEventListener("PlayerDied",
@@ -24,6 +30,7 @@ class PlayerHealthControllerTest : public gametest::GameWorldTest {
   kw::Color FireColor() { return line->fire->GetComponent<kw::Image>()->material().color(); }
   void WaitOutInvincibility() { StepSeconds(1.1f); }
 
+  LifeLineController* stray = nullptr;
   LifeLineController* line = nullptr;
   kw::SceneObject* player = nullptr;
   PlayerHealthController* health = nullptr;
@@ -44,6 +51,7 @@ TEST_F(PlayerHealthControllerTest, BurnsEveryPhysicsStepAndTheLineFollows) {
   EXPECT_NEAR(burningTime(), 298, 1e-3f);
   EXPECT_NEAR(line->val, 298, 1e-3f);
   EXPECT_NEAR(line->offset(), -0.002f, 1e-6f);
+  EXPECT_EQ(stray->val, 0) << "only the HUD registry's life line follows the burning time";
 }
 
 TEST_F(PlayerHealthControllerTest, AHitCostsBurningTimeAndHitPointsAndFlashesTheFire) {

@@ -8,71 +8,66 @@
 #include "engine/dialogue/DialogueBox.h"
 #include "engine/dialogue/Flowchart.h"
 #include "engine/input/InputSystem.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiText.h"
 #include "game/Entity/GameWorldTest.h"
+#include "game/Game/GameManager.h"
+#include "game/Game/GameSceneController.h"
 #include "game/GameComponents.h"
 #include "game/ObserverManager.h"
 
 namespace {
 
-// Stands in for the game manager: the two endings the ending dialogue calls by name.
-class EndingsHeard : public kw::Behaviour {
- public:
-  static void Reflect(kw::TypeBuilder<EndingsHeard>& t) {
-    t.Operation("EndingA", &EndingsHeard::EndingA).Operation("EndingB", &EndingsHeard::EndingB);
-  }
-  void EndingA() { heard += "A"; }
-  void EndingB() { heard += "B"; }
-  std::string heard;
-};
+// The game as it is: "GameManager" is registered, so the ending dialogue, which calls its
+// endings by name, loads and its calls are resolved against the real operations.
+class EndingWithGameManagerTest : public gametest::GameWorldTest {};
 
-// The game as it is: no "GameManager" registered yet.
-class EndingWithoutGameManagerTest : public gametest::GameWorldTest {};
-
-TEST_F(EndingWithoutGameManagerTest, TheEndingDialogueIsCheckedAgainstTheOperationsItCalls) {
+TEST_F(EndingWithGameManagerTest, TheEndingDialogueIsCheckedAgainstTheOperationsItCalls) {
   kw::LogCapture log;
-  EXPECT_EQ(world.Instantiate("Prefabs/Dialogue/EndingFlowchart"), nullptr);
-  EXPECT_TRUE(
-      log.Contains(kw::LogLevel::Error,
-                   "Prefabs/Dialogue/EndingFlowchart.json: field \"Flowchart.blocks.EndingA[1].call\": "
-                   "unknown operation \"GameManager.EndingA\": no component type \"GameManager\""));
+  EXPECT_NE(world.Instantiate("Prefabs/Dialogue/EndingFlowchart"), nullptr);
+  EXPECT_EQ(log.Count(kw::LogLevel::Error), 0u);
+  const kw::ComponentType* manager = gametest::Registry().Find("GameManager");
+  ASSERT_NE(manager, nullptr);
+  for (const char* ending : {"EndingA", "EndingB"})
+    EXPECT_NE(manager->FindOperation(ending), nullptr) << ending;
 }
 
-// The block "ending" in a world where "GameManager" is registered: the story, the choice, and
-// the ending of the choice called once.
-class EndingFlowchartTest : public ::testing::Test {
+// The block "ending" in the game's world: the story, the choice, and the real game manager's
+// ending of the choice called once: its log line and its black caption, which stays.
+class EndingFlowchartTest : public gametest::GameWorldTest {
  protected:
-  EndingFlowchartTest() {
-    kw::RegisterEngineComponents(registry);
-    RegisterGameComponents(registry);
-    registry.Add<EndingsHeard>("GameManager");
-    kw::AddEngineSystems(world);
-  }
   void Press(kw::Key key) {
     kw::InputSystem::Of(world).FeedKey(key, true);
-    world.Frame(0.02f);
+    Step();
     kw::InputSystem::Of(world).FeedKey(key, false);
-    world.Frame(0.02f);
+    Step();
   }
-
-  kw::ComponentRegistry registry;
-  kw::World world{{.registry = &registry, .resourceRoots = {KW_ASSETS_DIR}}};
 };
 
 TEST_F(EndingFlowchartTest, TheStoryEndsInTheChoiceBetweenTheTwoEndings) {
   const struct {
     kw::Key key;
     const char* heard;
-  } cases[] = {{kw::Key::Digit1, "A"}, {kw::Key::Digit2, "B"}};
+    const char* logLine;
+    const char* message;
+  } cases[] = {{kw::Key::Digit1, "A", "EndingA", "你驱逐了黑暗,使王国再度辉煌\n(这一切值得吗?)"},
+               {kw::Key::Digit2, "B", "EndingB", "你放弃了点亮灯塔,选择走出黑暗\n你自由了?"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heard);
+    kw::LogCapture log;
     ASSERT_NE(world.Instantiate("Prefabs/UI/HUD"), nullptr);
+    kw::SceneObject* captions = world.Instantiate("Prefabs/UI/GameSceneController");
+    ASSERT_NE(captions, nullptr);
     kw::SceneObject* chart = world.Instantiate("Prefabs/Dialogue/EndingFlowchart");
     ASSERT_NE(chart, nullptr);
-    auto& endings = world.CreateObject("GameManager").AddComponent<EndingsHeard>();
+    kw::SceneObject& manager = world.CreateObject("GameManager");
+    manager.AddComponent<GameManager>();
+    Step();
     auto* flowchart = chart->GetComponent<kw::Flowchart>();
-    ASSERT_TRUE(flowchart->ExecuteBlock("ending"));
+    ObserverManager::instance().EnterTrigger("ExecuteBlock");
+    ASSERT_TRUE(flowchart->isRunning());
     auto* box = world.FindObjectOfType<kw::DialogueBox>();
     for (int line = 0; line < 5; ++line) {
       EXPECT_EQ(box->speakerText->text(), "火星");
@@ -85,13 +80,22 @@ TEST_F(EndingFlowchartTest, TheStoryEndsInTheChoiceBetweenTheTwoEndings) {
     EXPECT_EQ(world.Find("HUD/Dialogue/Panel/Choices/Choice1/Label")->GetComponent<kw::UiText>()->text(),
               "走出黑暗");
     Press(c.key);
-    EXPECT_EQ(endings.heard, "") << "its last words first";
+    EXPECT_FALSE(log.Contains(kw::LogLevel::Info, c.logLine)) << "its last words first";
     Press(kw::Key::Space);
     Press(kw::Key::Space);
-    EXPECT_EQ(endings.heard, c.heard);
     EXPECT_FALSE(flowchart->isRunning());
-    for (kw::SceneObject* o : {chart, &endings.gameObject(), world.Find("HUD")}) world.Destroy(*o);
-    world.Frame(0.02f);
+    int heard = 0;
+    for (const kw::LogRecord& r : log.records())
+      heard += r.level == kw::LogLevel::Info && r.message == c.logLine;
+    EXPECT_EQ(heard, 1);
+    StepSeconds(30);
+    GameSceneController* scenes = GameSceneController::Instance();
+    ASSERT_NE(scenes, nullptr);
+    EXPECT_EQ(scenes->_textA->text(), c.message);
+    EXPECT_TRUE(scenes->blackBackGround()->gameObject().activeSelf());
+    EXPECT_EQ(scenes->blackBackGround()->color().w, 1) << "the ending's black caption stays";
+    for (kw::SceneObject* o : {chart, &manager, captions, world.Find("HUD")}) world.Destroy(*o);
+    Step();
   }
 }
 

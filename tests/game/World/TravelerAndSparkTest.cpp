@@ -141,7 +141,9 @@ TEST_F(WorldObjectsTest, TenFeedingsCountOnTheLabelAndCostFiftyEachTheNextPressF
   Tap("HUD/InteractiveButton/SparkButton");
   EXPECT_EQ(blocks, 1);
   EXPECT_NEAR(burningTime(), 300, 0.1f) << "no cost once all are fed";
-  Tap("HUD/InteractiveButton/SparkButton");
+  // The game manager opens the ending dialogue, whose panel now takes the taps.
+  EXPECT_TRUE(kw::Flowchart::WithBlock(world, "ending")->isRunning());
+  spark->Summit();
   EXPECT_EQ(blocks, 2) << "no cool-down either: every press fires it again";
   EXPECT_EQ(SparkLabel(), "10/10");
 }
