@@ -87,8 +87,8 @@ void UiSystem::SetSafeArea(SafeAreaInsets insets) {
 
 void UiSystem::BeginFrame(World& world) {
   if (std::exchange(relayout_, false))
-    for (const auto& [rect, by] : RelayoutScreen(world))
-      if (rect) Deliver(&rect->gameObject(), [&](Behaviour& b) { b.OnLayoutMoved(by); });
+    for (const auto& [rect, shift] : RelayoutScreen(world))
+      if (rect) Deliver(&rect->gameObject(), [by = shift](Behaviour& b) { b.OnLayoutMoved(by); });
   InputSystem& input = InputSystem::Of(world);
   // Copied: handlers may feed input, which only changes the pointers at the next frame anyway.
   const std::vector<Pointer> pointers = input.pointers();
