@@ -1,4 +1,4 @@
-#include "engine/render/GpuRenderer.h"
+#include "engine/render/internal/GpuRenderer.h"
 
 #include <GLES3/gl3.h>
 
@@ -7,7 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/render/Shaders.h"
+#include "engine/render/internal/Shaders.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/GlyphAtlas.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GpuRenderer.h"
+#include "engine/render/internal/GpuRenderer.h"
 #include "engine/render/SceneDraws.h"
 #include "engine/render/Screenshot.h"
 #include "engine/scene/World.h"

@@ -1,4 +1,4 @@
-#include "engine/text/LineBreak.h"
+#include "engine/text/internal/LineBreak.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "engine/text/RichTextTag.h"
+#include "engine/text/internal/RichTextTag.h"
 
 #include <array>
 #include <charconv>

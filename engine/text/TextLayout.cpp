@@ -5,8 +5,8 @@
 
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
-#include "engine/text/LineBreak.h"
-#include "engine/text/RichTextTag.h"
+#include "engine/text/internal/LineBreak.h"
+#include "engine/text/internal/RichTextTag.h"
 #include "engine/text/Utf8.h"
 
 namespace kw {

@@ -1,6 +1,6 @@
 #include "engine/tween/RichTextReveal.h"
 
-#include "engine/text/RichTextTag.h"
+#include "engine/text/internal/RichTextTag.h"
 
 #include <algorithm>
 #include <array>

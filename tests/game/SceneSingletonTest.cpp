@@ -32,4 +32,24 @@ TEST(SceneSingletonTest, TheFirstStaysRegisteredAndASecondRemovesItself) {
   EXPECT_EQ(Manager::instance(), &third);
 }
 
+// Each world keeps its own: a manager in a second world registers there, and instance()
+// answers for the live world.
+TEST(SceneSingletonTest, EveryWorldHasItsOwn) {
+  kw::ComponentRegistry registry;
+  kw::World one({.registry = &registry});
+  auto& first = one.CreateObject("First").AddComponent<Manager>();
+  kw::World two({.registry = &registry});
+  auto& second = two.CreateObject("Second").AddComponent<Manager>();
+  EXPECT_TRUE(first.registered);
+  EXPECT_TRUE(second.registered);
+  {
+    kw::World::LiveScope scope(one);
+    EXPECT_EQ(Manager::instance(), &first);
+  }
+  {
+    kw::World::LiveScope scope(two);
+    EXPECT_EQ(Manager::instance(), &second);
+  }
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/text/LineBreak.h"
+#include "engine/text/internal/LineBreak.h"
 #include "engine/text/Utf8.h"
 #include "tests/engine/text/TextTestSupport.h"
 
