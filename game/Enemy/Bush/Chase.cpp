@@ -42,11 +42,8 @@ void Chase::OnEnter() {
   }
   if (_changeResistance) _changeResistance(true);
   _randValue += currentGameObject->world().random().Int(-2, 1);
+  // Switching the area off ends its contacts: the bush hears the player leave.
   if (_findRangeBox) _findRangeBox->SetActive(false);
-  // Switching the area off takes the player out of range. The engine does not yet tell the
-  // body's object when a deactivated child trigger area ends its contacts, so the bush
-  // cannot rely on its OnTriggerExit here.
-  blackBoard->SetValue("isPlayerInRange", false);
   if (_collider) _collider->SetEnabled(true);
 }
 
