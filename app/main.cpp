@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
   kw::UiSystem::Of(world).SetScreenSize(
       window ? kw::ScreenSizeOf(*window)
              : kw::Vec2(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)));
+  if (window) kw::UiSystem::Of(world).SetPixelsPerPoint(window->pixelsPerPoint());
 
   if (scene >= static_cast<int>(world.buildSceneCount())) {
     std::fprintf(stderr, "kindlewood: there is no scene %d (the build list has %zu scenes)\n", scene,

@@ -44,6 +44,7 @@
 #include "game/UI/Audio/VolumeController.h"
 #include "game/UI/LifeLine/LifeLineController.h"
 #include "game/UI/Package/DiscardItemController.h"
+#include "game/UI/Package/PackageBarLayout.h"
 #include "game/UI/Package/PackageUICellController.h"
 #include "game/UI/Package/PackageUIController.h"
 #include "game/UI/UIManager.h"
@@ -72,6 +73,7 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<PackageUIController>("PackageUIController");
   registry.Add<PackageUICellController>("PackageUICellController");
   registry.Add<DiscardItemController>("DiscardItemController");
+  registry.Add<PackageBarLayout>("PackageBarLayout");
   registry.Add<UseItemButtonController>("UseItemButtonController");
   registry.Add<VolumeController>("VolumeController");
   registry.Add<StoneWeapon>("StoneWeapon");

@@ -40,6 +40,7 @@ void WindowSystem::Poll(World& world) {
   renderer_->SetScreen(window_->framebufferWidth(), window_->framebufferHeight(), window_->pixelsPerPoint());
   // The interface is laid out for this screen whether or not the frame is drawn.
   UiSystem::Of(world).SetScreenSize(ScreenSizeOf(*window_));
+  UiSystem::Of(world).SetPixelsPerPoint(window_->pixelsPerPoint());
   if (screenshotWanted_) {
     renderer_->RequestScreenshot(NextScreenshotPath(screenshotFolder_));
     screenshotWanted_ = false;

@@ -26,9 +26,13 @@ glm::mat4 RotateScale(const Transform& t) {
 
 ElementPlace PlaceCanvasRoot(World& world, const Canvas& canvas) {
   const Vec2 screen = ScreenSizeFor(world, canvas);
-  const float scale = canvas.ScaleFactor(screen);
   SafeAreaInsets insets;
-  if (const UiSystem* ui = world.GetSystem<UiSystem>()) insets = ui->safeArea();
+  float pixelsPerPoint = 1;
+  if (const UiSystem* ui = world.GetSystem<UiSystem>()) {
+    insets = ui->safeArea();
+    pixelsPerPoint = ui->pixelsPerPoint();
+  }
+  const float scale = canvas.ScaleFactor(screen, insets, pixelsPerPoint);
   ElementPlace place;
   place.canvas = &canvas;
   place.toScreen = glm::scale(glm::translate(glm::mat4(1), Vec3(screen * 0.5f, 0)), Vec3(scale, -scale, 1));

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/input/InputSystem.h"
@@ -82,6 +83,12 @@ void UiSystem::SetSafeArea(SafeAreaInsets insets) {
   if (now.left == insets.left && now.right == insets.right && now.top == insets.top && now.bottom == insets.bottom)
     return;
   safeArea_ = insets;
+  relayout_ = true;
+}
+
+void UiSystem::SetPixelsPerPoint(float pixels) {
+  if (!(pixels > 0) || !std::isfinite(pixels) || pixels == pixelsPerPoint_) return;
+  pixelsPerPoint_ = pixels;
   relayout_ = true;
 }
 

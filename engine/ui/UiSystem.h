@@ -33,6 +33,10 @@ class UiSystem final : public System {
   const std::optional<Vec2>& screenSize() const { return screenSize_; }
   void SetSafeArea(SafeAreaInsets insets);
   const SafeAreaInsets& safeArea() const { return safeArea_; }
+  // Screen pixels per screen point (the window's content scale; 1 until told), which a
+  // canvas's minPointsPerUnit counts in.
+  void SetPixelsPerPoint(float pixels);
+  float pixelsPerPoint() const { return pixelsPerPoint_; }
 
   // The raycast target that a pointer at `screenPoint` would hit, if any.
   SceneObject* RaycastTargetAt(World& world, Vec2 screenPoint);
@@ -58,6 +62,7 @@ class UiSystem final : public System {
 
   std::optional<Vec2> screenSize_;
   SafeAreaInsets safeArea_;
+  float pixelsPerPoint_ = 1;
   bool relayout_ = false;
   std::vector<Press> presses_;
 };

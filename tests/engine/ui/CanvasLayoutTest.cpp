@@ -72,6 +72,54 @@ TEST(CanvasLayoutTest, ScaleMatchesHeightWidthOrABlend) {
   EXPECT_FLOAT_EQ(canvas.ScaleFactor({3840, 540}), 1);
 }
 
+// Expand matches the height on screens wider than the reference and the width on narrower
+// ones, measured on the safe area, so the reference resolution always fits inside it; the
+// physical floor keeps small screens from shrinking the canvas below its touch sizes.
+TEST(CanvasLayoutTest, ExpandFitsTheReferenceInTheSafeAreaAndTheFloorKeepsPhysicalSizes) {
+  kw::Canvas canvas;
+  canvas.screenMatchMode = kw::ScreenMatchMode::Expand;
+  struct Case {
+    Vec2 screen;
+    kw::SafeAreaInsets insets;
+    float pixelsPerPoint;
+    float minPointsPerUnit;
+    float scale;
+  };
+  const Case cases[] = {
+      {{1280, 960}, {}, 1, 0, 1280.0f / 1920},  // 4:3: matches the width
+      {{2520, 1080}, {}, 1, 0, 1},              // 21:9: matches the height
+      {{1920, 1080}, {.left = 96, .right = 96}, 1, 0, 0.9f},
+      {{2400, 1080}, {.top = 0, .bottom = 108}, 1, 0, 0.9f},
+      {{1280, 960}, {}, 1, 0.8f, 0.8f},     // the floor binds
+      {{2400, 1080}, {}, 3, 0.49f, 1.47f},  // an 800 x 360 point phone
+      {{2400, 1080}, {}, 1, 0.49f, 1},      // the floor is below the fit
+  };
+  for (const Case& c : cases) {
+    canvas.minPointsPerUnit = c.minPointsPerUnit;
+    EXPECT_FLOAT_EQ(canvas.ScaleFactor(c.screen, c.insets, c.pixelsPerPoint), c.scale)
+        << c.screen.x << "x" << c.screen.y << " at " << c.pixelsPerPoint << " pixels per point";
+  }
+
+  // Laid out: the canvas's safe area holds at least the reference resolution.
+  kwtest::UiWorld w;
+  w.ui.SetScreenSize({1280, 960});
+  w.ui.SetSafeArea({.left = 40, .right = 40, .top = 0, .bottom = 0});
+  kw::SceneObject& root = w.world.CreateObject("HUD");
+  root.AddComponent<kw::Canvas>().screenMatchMode = kw::ScreenMatchMode::Expand;
+  kw::SceneObject& bar = w.world.CreateObject("Bar", &root.transform());
+  auto& rect = bar.AddComponent<kw::UiRect>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 0};
+  rect.pivot = {0.5f, 0};
+  rect.sizeDelta = {0, 10};
+  EXPECT_NEAR(kw::PlaceElement(w.world, bar)->max.x * 2, 1920, 1e-2f)
+      << "the safe area is the reference's width";
+  w.ui.SetPixelsPerPoint(2);  // a high-density screen of the same pixels: half the points
+  root.GetComponent<kw::Canvas>()->minPointsPerUnit = 0.5f;
+  EXPECT_NEAR(kw::PlaceElement(w.world, bar)->max.x * 2, 1200, 1e-2f)
+      << "one point per unit holds 1200 units";
+}
+
 TEST(CanvasLayoutTest, NamedElementOfATemplateHasItsScreenRect) {
   kwtest::UiWorld w;  // headless: the canvas's reference resolution, 1920 x 1080
   ASSERT_TRUE(w.world.Instantiate("Prefabs/TestHud"));
