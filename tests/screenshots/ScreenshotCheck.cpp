@@ -550,10 +550,10 @@ int StartMenu(const fs::path& game, const fs::path& assets, const fs::path& work
     const int mid = width / 2;
     Check(ShareBrighter(image, mid - 300, 130, mid + 300, 290, 180) > 0.05f,
           size + ": the title is at the top");
-    Check(ShareBrighter(image, mid - 240, 590, mid + 240, 710, 150) > 0.1f,
+    Check(ShareBrighter(image, mid - 200, 665, mid + 200, 775, 150) > 0.1f,
           size + ": the start button is in the middle");
-    Check(ShareBrighter(image, mid - 120, 950, mid + 330, 990, 150) > 0.3f,
-          size + ": the volume slider lies below");
+    Check(ShareBrighter(image, 180, 1000, 380, 1020, 150) > 0.3f,
+          size + ": the volume slider lies in the bottom-left corner");
     Check(ShareBrighter(image, width - 150, 40, width - 40, 150, 120) > 0.05f,
           size + ": the exit button is top right");
     Check(ShareBrighter(image, 0, 0, 80, 80, 60) == 0.0f, size + ": the corners stay night-dark");

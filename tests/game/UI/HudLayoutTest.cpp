@@ -33,7 +33,9 @@
 #include "game/Game/GameManager.h"
 #include "game/Game/GameSceneController.h"
 #include "game/Game/StartMenuController.h"
+#include "game/Player/PackageManager.h"
 #include "game/UI/LifeLine/LifeLineController.h"
+#include "game/UI/Package/PackageBarLayout.h"
 #include "game/UI/UIManager.h"
 
 namespace {
@@ -65,6 +67,9 @@ const Screen kScreens[] = {
     {"20:9, notch left", {2400, 1080}, {.left = 110, .right = 30, .top = 0, .bottom = 36}},
     {"21:9", {2520, 1080}},
     {"21:9, notches", {2520, 1080}, {.left = 120, .right = 120, .top = 10, .bottom = 40}},
+    {"20:9 phone of 800 x 360 points", {2400, 1080}, {.left = 0, .right = 0, .top = 0, .bottom = 48}, 3},
+    {"16:9 phone of 640 x 360 points", {1920, 1080}, {}, 3},
+    {"21:9 phone of 960 x 411 points, notch", {2520, 1080}, {.left = 90, .right = 0, .top = 0, .bottom = 30}, 2.625f},
     {"window resized by hand, narrow", {1000, 900}},
     {"window resized by hand, wide and low", {1900, 620}},
 };
@@ -269,6 +274,7 @@ TEST_P(HudLayout, TheSettingsAndExitPanelsFitTheSafeArea) {
                "SettingCanvas/ExitMenu/ExitPanel/CancelButton"},
               exitRect);
   ExpectOwnTextsFit(w, exitPanel);
+  ExpectThumbSized(w, exitPanel, screen.pixelsPerPoint);
 }
 
 TEST_P(HudLayout, TheDialogueBoxAndItsChoicesFitWithEveryLineOfTheGame) {
@@ -323,6 +329,7 @@ TEST_P(HudLayout, TheStartMenuItsExitConfirmationAndTheCaptionsFit) {
                "StartMenu/ExitMenu/ExitPanel/CancelButton", "StartMenu/ExitMenu/ExitPanel/OrButton"},
               exitRect);
   ExpectOwnTextsFit(w, w.Shown("StartMenu/ExitMenu/ExitPanel"));
+  ExpectThumbSized(w, w.Shown("StartMenu/ExitMenu/ExitPanel"), screen.pixelsPerPoint);
 
   // The captions: the opening, and the two endings, in the caption's label.
   w.Shown("GameSceneController/BlackBackGround");
@@ -333,6 +340,38 @@ TEST_P(HudLayout, TheStartMenuItsExitConfirmationAndTheCaptionsFit) {
   for (const char* text :
        {GameSceneController::kOpening, GameManager::kEndingAMessage, GameManager::kEndingBMessage})
     ExpectTextFits(w, caption, text);
+}
+
+// On a phone the canvas keeps its touch sizes and holds less than its reference width: the
+// package bar wraps into two rows of four beside the joystick, and goes back into one row
+// when the screen grows (a window made larger by hand); the highlight stays on its cell.
+TEST(PackageBarLayoutTest, TheBarWrapsOnANarrowCanvasAndTheHighlightKeepsToItsCell) {
+  LaidOutWorld w({"20:9 phone", {2400, 1080}, {}, 3}, 1);
+  ASSERT_TRUE(w.loaded);
+  kw::SceneObject& bar = w.Shown("Package");
+  const auto slot = [&](int i) {
+    return kw::ScreenRectOf(w.world, w.Shown("Package/Cell/Slot (" + std::to_string(i) + ")"))->center();
+  };
+  const auto highlight = [&] { return kw::ScreenRectOf(w.world, w.Shown("Package/HighLight"))->center(); };
+  ASSERT_TRUE(bar.GetComponent<PackageBarLayout>()->wrapped());
+  EXPECT_NEAR(slot(4).x, slot(0).x, 0.5f) << "cell 4 opens the second row";
+  EXPECT_GT(slot(4).y, slot(0).y + 100) << "below the first";
+  EXPECT_NEAR(slot(3).y, slot(0).y, 0.5f);
+  EXPECT_NEAR(glm::length(highlight() - slot(0)), 0, 0.5f);
+
+  // Selecting a cell of the second row glides the highlight onto it.
+  w.world.FindObjectOfType<PackageManager>()->ChangeCurrentActiveItem(6);
+  for (int i = 0; i < 30; ++i) w.world.Frame(0.02f);
+  EXPECT_NEAR(glm::length(highlight() - slot(6)), 0, 0.5f);
+
+  // A larger screen: one row again, the highlight on cell 6 still.
+  w.world.GetSystem<kw::UiSystem>()->SetPixelsPerPoint(1);
+  w.world.Frame(0.02f);
+  EXPECT_FALSE(bar.GetComponent<PackageBarLayout>()->wrapped());
+  w.world.Frame(0.02f);
+  for (int i = 1; i < 8; ++i) EXPECT_NEAR(slot(i).y, slot(0).y, 0.5f) << i;
+  EXPECT_GT(slot(7).x, slot(0).x + 700);
+  EXPECT_NEAR(glm::length(highlight() - slot(6)), 0, 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, HudLayout, ::testing::ValuesIn(kScreens), [](const auto& info) {
