@@ -342,6 +342,25 @@ TEST_P(HudLayout, TheStartMenuItsExitConfirmationAndTheCaptionsFit) {
     ExpectTextFits(w, caption, text);
 }
 
+// A window resized by hand while playing: the HUD is laid out again for each new shape, the
+// life line keeps to its anchors and nothing covers anything.
+TEST(HudResizeTest, AWindowResizedWhilePlayingKeepsTheHudApart) {
+  LaidOutWorld w({"21:9", {2520, 1080}}, 1);
+  ASSERT_TRUE(w.loaded);
+  for (const Screen& screen : {Screen{"4:3", {1280, 960}}, Screen{"narrow", {1000, 900}}, Screen{"small", {800, 360}},
+                               Screen{"wide and low", {1900, 620}}, Screen{"16:9", {1920, 1080}}}) {
+    SCOPED_TRACE(screen.name);
+    w.world.GetSystem<kw::UiSystem>()->SetScreenSize(screen.size);
+    for (int i = 0; i < 3; ++i) w.world.Frame(0.02f);
+    const ScreenRect whole{{0, 0}, screen.size};
+    ExpectApart(w,
+                {"Joystick", "LifeLine", "Package", "DiscardButton", "PickUpButton", "AttackButton", "ChangeTargetButton",
+                 "InteractiveButton/LightTowerButton", "SettingButton"},
+                whole);
+    ExpectThumbSized(w, *w.Find("HUD"), 1);
+  }
+}
+
 // On a phone the canvas keeps its touch sizes and holds less than its reference width: the
 // package bar wraps into two rows of four beside the joystick, and goes back into one row
 // when the screen grows (a window made larger by hand); the highlight stays on its cell.
