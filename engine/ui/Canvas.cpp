@@ -10,7 +10,8 @@ namespace kw {
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .Field("sortingOrder", &Canvas::sortingOrder);
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("clickSound", &Canvas::clickSound);
 }
 
 float Canvas::ScaleFactor(Vec2 screenSize) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -19,6 +21,9 @@ class Canvas : public Component {
   Vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 1;
   int sortingOrder = 0;
+  // Heard when a button of this canvas is clicked (a resource path; empty: none). A canvas
+  // below another one without a sound of its own lets the outer one's be heard.
+  std::string clickSound;
 
   // Screen pixels per canvas unit on a screen of this size.
   float ScaleFactor(Vec2 screenSize) const;
