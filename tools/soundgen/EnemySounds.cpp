@@ -94,6 +94,7 @@ Signal TerrorCharge() {
   Signal out = Growl(rng, 1.9f, 48, 85, 1.2f, 0.2f);
   Mix(out, Burst(rng, 1.9f, Biquad::Kind::LowPass, 0.7f, 1.5f, 1.0f, [](float u) { return 90 + 200 * u; }),
       1.5f);
+  FadeEnds(out, 0, 0.05f);  // the rumble would stop with a click
   Normalize(out, 0.8f);
   return out;
 }
@@ -106,6 +107,7 @@ Signal TerrorDash() {
       Burst(rng, 0.8f, Biquad::Kind::BandPass, 0.9f, 0.08f, 0.25f,
             [](float u) { return 300 + 1200 * std::sin(kPi * u); }),
       0.8f);
+  FadeEnds(out, 0, 0.05f);  // the rumble would stop with a click
   Normalize(out, 0.85f);
   return out;
 }
@@ -114,6 +116,7 @@ Signal TerrorHurt() {
   // A deep groan, wavering down.
   Rng rng(0x7E27);
   Signal out = Growl(rng, 0.55f, 120, 70, 0.02f, 0.25f);
+  FadeEnds(out, 0, 0.05f);  // the rumble would stop with a click
   Normalize(out, 0.8f);
   return out;
 }
@@ -123,6 +126,7 @@ Signal TerrorDie() {
   Rng rng(0x7D1E);
   Signal out = Growl(rng, 1.6f, 100, 32, 0.05f, 0.8f);
   Mix(out, Burst(rng, 1.6f, Biquad::Kind::LowPass, 120, 0.7f, 0.1f, 0.5f), 2.0f);
+  FadeEnds(out, 0, 0.05f);  // the rumble would stop with a click
   Normalize(out, 0.85f);
   return out;
 }
