@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/World.h"
 #include "game/Utilities/FsmManager.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
 int SlashId() {
@@ -65,7 +66,12 @@ void GameEntity::Hurt(GameEntity* attacker, kw::Vec2 direction, float damage) {
   if (gameObject().activeInHierarchy()) StartRoutine(InvincibleRoutine());
   mHp -= damage;
   if (rigidbody) rigidbody->AddForce(direction * kKnockBack / resistance, kw::ForceMode::Impulse);
-  if (mHp > 0) return;
+  const kw::Vec2 here(transform().position());
+  if (mHp > 0) {
+    PlaySoundAt(world(), hurtSound, here);
+    return;
+  }
+  PlaySoundAt(world(), dieSound, here);
   OnDie();
   isDying = true;
   if (gameObject().activeInHierarchy()) StartRoutine(DestroySelf());

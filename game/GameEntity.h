@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/data/ComponentRegistry.h"
@@ -30,7 +32,9 @@ class GameEntity : public kw::Behaviour {
         .Field("maxHp", &GameEntity::maxHp)
         .Field("radius", &GameEntity::radius)
         .Field("zOffset", &GameEntity::zOffset)
-        .Field("invisibleTime", &GameEntity::invisibleTime);
+        .Field("invisibleTime", &GameEntity::invisibleTime)
+        .Field("hurtSound", &GameEntity::hurtSound)
+        .Field("dieSound", &GameEntity::dieSound);
   }
 
   GameEntity();
@@ -63,6 +67,9 @@ class GameEntity : public kw::Behaviour {
   float radius = 0.5f;
   float zOffset = 0;
   float invisibleTime = 1;
+  // Heard where the entity stands when a hit lands and it lives on, and when it dies.
+  std::string hurtSound;
+  std::string dieSound;
   // From death until the entity is enabled again. Written only by the entity.
   bool isDying = false;
 

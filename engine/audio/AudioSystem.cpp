@@ -66,6 +66,18 @@ VoiceId AudioSystem::Play(std::shared_ptr<const AudioClip> clip, const VoiceSett
   return voices_.back().id;
 }
 
+VoiceId AudioSystem::PlayClip(std::string_view path, const VoiceSettings& settings, std::string_view user) {
+  if (path.empty()) return 0;
+  return Play(LoadClip(path, user), settings);
+}
+
+std::vector<std::string> AudioSystem::playingClips() const {
+  std::vector<std::string> paths;
+  paths.reserve(voices_.size());
+  for (const Voice& voice : voices_) paths.push_back(voice.clip->path());
+  return paths;
+}
+
 void AudioSystem::Stop(VoiceId id) {
   auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
   if (it == voices_.end()) return;

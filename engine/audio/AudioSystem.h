@@ -59,11 +59,16 @@ class AudioSystem : public System {
   std::shared_ptr<const AudioClip> LoadClip(std::string_view path, std::string_view user = {});
 
   VoiceId Play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings);
+  // Loads and plays the clip of a resource path once; 0 for an empty path or a clip that
+  // cannot be loaded (logged once, naming `user`).
+  VoiceId PlayClip(std::string_view path, const VoiceSettings& settings, std::string_view user = {});
   void Stop(VoiceId voice);
   // New settings for a playing voice.
   void Change(VoiceId voice, const VoiceSettings& settings);
   bool IsPlaying(VoiceId voice) const;
   std::size_t playingCount() const { return voices_.size(); }
+  // The resource paths of the playing voices' clips, oldest first.
+  std::vector<std::string> playingClips() const;
 
   // Ends the voices whose clips have played out.
   void BeginFrame(World& world) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/SceneObject.h"
@@ -31,7 +32,8 @@ void DialogueBox::Reflect(TypeBuilder<DialogueBox>& t) {
       .Field("choices", &DialogueBox::choices)
       .Field("charactersPerSecond", &DialogueBox::charactersPerSecond)
       .Field("choiceColor", &DialogueBox::choiceColor)
-      .Field("selectedChoiceColor", &DialogueBox::selectedChoiceColor);
+      .Field("selectedChoiceColor", &DialogueBox::selectedChoiceColor)
+      .Field("advanceSound", &DialogueBox::advanceSound);
 }
 
 void DialogueBox::Awake() {
@@ -106,6 +108,7 @@ void DialogueBox::Hide() {
 
 void DialogueBox::Advance() {
   if (!AcceptsInput()) return;
+  if (state_ == State::Revealing || state_ == State::Shown) PlayAdvanceSound();
   if (state_ == State::Revealing) {
     reveal_.Complete();
     if (storyText) storyText->SetText(line_);
@@ -120,6 +123,11 @@ void DialogueBox::Choose(int index) {
   if (state_ != State::Choosing || !AcceptsInput() || index < 0 || index >= choiceCount_) return;
   chosen_ = index;
   state_ = State::Answered;
+  PlayAdvanceSound();
+}
+
+void DialogueBox::PlayAdvanceSound() {
+  if (!advanceSound.empty()) AudioSystem::Of(world()).PlayClip(advanceSound, {}, "the dialogue box");
 }
 
 void DialogueBox::Select(int index) {

@@ -39,6 +39,8 @@ class DialogueBox : public Behaviour {
   float charactersPerSecond = 30;
   Color choiceColor{1};
   Color selectedChoiceColor{1, 0.85f, 0.4f, 1};
+  // Heard when a line goes on or a choice is taken (a resource path; empty: none).
+  std::string advanceSound;
 
   void ShowLine(const std::string& speaker, const std::string& text);
   void ShowChoices(const std::vector<std::string>& labels);
@@ -63,6 +65,7 @@ class DialogueBox : public Behaviour {
   enum class State { Hidden, Revealing, Shown, Answered, Choosing };
 
   void Select(int index);
+  void PlayAdvanceSound();
   bool AcceptsInput() const;
 
   State state_ = State::Hidden;

@@ -1,9 +1,25 @@
 #include "engine/ui/Button.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvent.h"
 
 namespace kw {
+
+namespace {
+
+// The click sound of the nearest canvas above (or on) the object that names one.
+std::string ClickSoundOf(SceneObject& object) {
+  for (Transform* t = &object.transform(); t; t = t->parent())
+    if (const Canvas* canvas = t->gameObject().GetComponent<Canvas>(); canvas && !canvas->clickSound.empty())
+      return canvas->clickSound;
+  return {};
+}
+
+}  // namespace
 
 void Button::Reflect(TypeBuilder<Button>& t) {
   t.Field("interactable", &Button::interactable_)
@@ -36,7 +52,10 @@ void Button::OnPointerUp(const PointerEvent& event) {
 
 void Button::OnPointerClick(const PointerEvent& event) {
   (void)event;
-  if (interactable_) onClick.Invoke();
+  if (!interactable_) return;
+  if (const std::string sound = ClickSoundOf(gameObject()); !sound.empty())
+    AudioSystem::Of(world()).PlayClip(sound, {}, "a button's click");
+  onClick.Invoke();
 }
 
 void Button::OnDisable() { pressedBy_ = kNoPointer; }

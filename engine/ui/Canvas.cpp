@@ -14,7 +14,8 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
           {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight}, {"Expand", ScreenMatchMode::Expand}})
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .Field("minPointsPerUnit", &Canvas::minPointsPerUnit)
-      .Field("sortingOrder", &Canvas::sortingOrder);
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("clickSound", &Canvas::clickSound);
 }
 
 float Canvas::ScaleFactor(Vec2 screenSize, const SafeAreaInsets& insets, float pixelsPerPoint) const {

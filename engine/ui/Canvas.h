@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -38,6 +40,9 @@ class Canvas : public Component {
   float matchWidthOrHeight = 1;
   float minPointsPerUnit = 0;
   int sortingOrder = 0;
+  // Heard when a button of this canvas is clicked (a resource path; empty: none). A canvas
+  // below another one without a sound of its own lets the outer one's be heard.
+  std::string clickSound;
 
   // Screen pixels per canvas unit on a screen of this size with these insets, where a screen
   // point is `pixelsPerPoint` pixels.

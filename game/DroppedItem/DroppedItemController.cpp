@@ -12,6 +12,7 @@
 #include "game/Package/PackageLocalItemsData.h"
 #include "game/Package/PackageTableItemsData.h"
 #include "game/Utilities/GameObjectPoolObject.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
 
@@ -91,8 +92,12 @@ void DroppedItemController::PickUp() {
   if (!tableItem) return;
   PackageLocalItemsData& store = PackageLocalItemsData::instance();
   const bool stacksOnHeld = tableItem->isCumulative && store.FindLocalItem(tableItem->id);
-  if (store.count() >= kPackageCellCount && !stacksOnHeld) return;
+  if (store.count() >= kPackageCellCount && !stacksOnHeld) {
+    PlaySound(world(), "Audio/PackageFull");
+    return;
+  }
 
+  PlaySound(world(), "Audio/PickUp");
   OnPickUp();
   store.AddLocalItem(tableItem->id, 1);
   _isMovingToPlayer = true;

@@ -12,6 +12,7 @@
 #include "game/Player/PlayerHealthController.h"
 #include "game/UI/LifeLine/LifeLineController.h"
 #include "game/UI/UIManager.h"
+#include "game/Utilities/GameSound.h"
 
 void GameManager::Start() {
   _playerHealth = world().FindObjectOfType<PlayerHealthController>();
@@ -68,6 +69,7 @@ kw::Routine GameManager::Respawn() {
   if (kw::SceneObject* player = _player.get()) {
     player->transform().SetPosition(kRespawnPosition);
     player->SetActive(true);
+    PlaySound(world(), "Audio/Respawn");
   }
 }
 
@@ -78,9 +80,15 @@ void GameManager::ExecuteBlock() {
     kw::Log::Error("GameManager: no flowchart in the scene has the block \"ending\"");
 }
 
-void GameManager::EndingA() { ShowEnding("EndingA", kEndingAMessage); }
+void GameManager::EndingA() {
+  PlaySound(world(), "Audio/EndingA");
+  ShowEnding("EndingA", kEndingAMessage);
+}
 
-void GameManager::EndingB() { ShowEnding("EndingB", kEndingBMessage); }
+void GameManager::EndingB() {
+  PlaySound(world(), "Audio/EndingB");
+  ShowEnding("EndingB", kEndingBMessage);
+}
 
 void GameManager::ShowEnding(const char* logLine, const char* message) {
   kw::Log::Info(logLine);

@@ -15,6 +15,7 @@
 #include "game/ObserverManager.h"
 #include "game/Player/PlayerHealthController.h"
 #include "game/UI/UIManager.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void SparkController::Summit() {
     return;
   }
   StartRoutine(CD());
+  PlaySound(world(), "Audio/FeedSpark");
   if (PlayerHealthController* player = _health.get()) player->Hurt(player, kw::Vec2(0), kCost);
   remain -= 1;
   if (remain < 0) ObserverManager::instance().EnterTrigger("ExecuteBlock");
@@ -79,6 +81,7 @@ void SparkController::OnCollisionEnter(const kw::Collision& collision) {
   kw::SceneObject& other = collision.gameObject();
   if (!other.CompareTag("Player")) return;
   if (LightTowerController* tower = _towerController.get()) {
+    PlaySound(world(), "Audio/TowerEnter");
     other.transform().SetPosition(tower->transform().position());
     SnapMainCamera(world(), tower->transform().position());
   }

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiText.h"
 #include "game/Game/GameSceneController.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void StartMenuController::ShowExitMenu() {
   kw::SceneObject* panel = exitPanel.get();
   if (!panel) return;
   world().tweens().KillTweensOf(*panel);
+  PlaySound(world(), "Audio/PanelOpen");
   panel->transform().SetLocalScale(kFolded);
   panel->SetActive(true);
   kw::DoScale(world().tweens(), panel->transform(), kUnfolded, kFoldSeconds);
@@ -44,6 +46,7 @@ void StartMenuController::CloseExitMenu() {
   kw::SceneObject* panel = exitPanel.get();
   if (!panel) return;
   world().tweens().KillTweensOf(*panel);
+  if (panel->activeSelf()) PlaySound(world(), "Audio/PanelClose");
   kw::Handle<kw::SceneObject> folded = panel;
   kw::DoScale(world().tweens(), panel->transform(), kFolded, kFoldSeconds).OnComplete([folded] {
     if (folded) folded->SetActive(false);
@@ -90,7 +93,10 @@ void StartButtonController::Awake() {
         .SetLoops(-1);
   }
   if (auto* click = gameObject().GetComponent<kw::Button>())
-    click->onClick.AddListener(*this, [] {
-      if (GameSceneController* scenes = GameSceneController::Instance()) scenes->Show();
+    click->onClick.AddListener(*this, [this] {
+      if (GameSceneController* scenes = GameSceneController::Instance()) {
+        PlaySound(world(), "Audio/CaptionSwell");
+        scenes->Show();
+      }
     });
 }

@@ -17,6 +17,7 @@
 #include "game/Player/ItemInHand.h"
 #include "game/UI/Package/PackageUIController.h"
 #include "game/UI/UIManager.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
 
@@ -44,10 +45,13 @@ void PackageManager::Start() {
 
 void PackageManager::Update() {
   const kw::InputState& input = kw::InputSystem::Of(world());
-  if (input.GetKeyDown(kw::Key::Q))
+  if (input.GetKeyDown(kw::Key::Q)) {
+    PlaySound(world(), "Audio/Select");
     ChangeCurrentActiveItem(_currentActiveItemIndex - 1);
-  else if (input.GetKeyDown(kw::Key::E))
+  } else if (input.GetKeyDown(kw::Key::E)) {
+    PlaySound(world(), "Audio/Select");
     ChangeCurrentActiveItem(_currentActiveItemIndex + 1);
+  }
   if (input.GetKeyDown(kw::Key::X)) DiscardItem();
   if (input.GetKeyDown(kw::Key::F)) UseItem();
 }
@@ -94,10 +98,12 @@ void PackageManager::UseItem() {
   const std::string uid = currentActiveItem->uid;
   if (record->type == ItemType::Prop) {
     const std::string usingEvent = static_cast<const PackageUsableItem*>(record)->usingEvent;
+    PlaySound(world(), "Audio/SpeedUp");
     ObserverManager::instance().EnterTrigger(usingEvent);
     store.RemoveLocalItem(uid, 1);
     return;
   }
+  PlaySound(world(), "Audio/Burn");
   store.AddBurningItem(uid);
   store.RemoveLocalItem(uid, 1);
   ObserverManager::instance().EnterTrigger("UseBurningItem");
@@ -107,6 +113,7 @@ void PackageManager::DiscardItem() {
   const PackageTableItem* record = currentActiveTableItem();
   if (!record) return;
   const std::string uid = currentActiveItem->uid;
+  PlaySound(world(), "Audio/Discard");
   if (DroppedItemManager* manager = DroppedItemManager::instance()) {
     const kw::Vec3 at = transform().position();
     manager->GenerateDroppedItem(record, kw::Vec2(at.x, at.y), 1, true);

@@ -9,8 +9,13 @@
 #include "engine/physics/Body.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Joystick.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
+
+constexpr float kStepLength = 0.55f;
+// Left and right feet sound a little apart.
+constexpr float kStepPitches[] = {0.93f, 1.07f};
 
 kw::Vec2 Normalised(kw::Vec2 v) {
   const float length = glm::length(v);
@@ -53,6 +58,7 @@ void PlayerController::Move() {
   if (body) body->SetFloat("Angle", angle);
   if (fire) fire->SetFloat("Angle", angle);
   playCartoon(direction.x, direction.y);
+  Footsteps(direction.x != 0 || direction.y != 0);
 
   if (_rigidbody) _rigidbody->AddForce(direction * (moveSpeed * moveSpeedMulti));
 
@@ -60,6 +66,17 @@ void PlayerController::Move() {
   if (direction.x > 0) isFlipped = false;
   if (kw::SceneObject* sprite = _spriteTransform.get())
     sprite->transform().SetLocalEulerAngles(kw::Vec3(0, isFlipped ? 180 : 0, 0));
+}
+
+void PlayerController::Footsteps(bool moving) {
+  if (!moving || !_rigidbody) {
+    _walkedSinceStep = kStepLength * 0.6f;  // the first step comes soon after setting off
+    return;
+  }
+  _walkedSinceStep += glm::length(_rigidbody->velocity()) * world().time().deltaTime;
+  if (_walkedSinceStep < kStepLength) return;
+  _walkedSinceStep = 0;
+  PlaySound(world(), "Audio/Step", 0.6f, kStepPitches[_steps++ % 2]);
 }
 
 void PlayerController::playCartoon(float ad, float ws) {

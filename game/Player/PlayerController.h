@@ -45,8 +45,12 @@ class PlayerController : public kw::Behaviour {
 
  private:
   kw::Vec2 ReadDirection() const;
+  // A footstep every kStepLength walked while the player pushes on.
+  void Footsteps(bool moving);
 
   kw::Handle<kw::Body> _rigidbody;
   kw::Handle<kw::SceneObject> _spriteTransform;
   kw::Handle<kw::Joystick> _joystick;
+  float _walkedSinceStep = 0;
+  int _steps = 0;
 };

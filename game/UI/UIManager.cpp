@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "game/UI/LifeLine/LifeLineController.h"
 #include "game/UI/Package/PackageUIController.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
 
@@ -74,12 +75,16 @@ void UIManager::BindMenuButtons() {
 }
 
 void UIManager::ShowSettingCanvas() {
-  if (_settingCanvas) _settingCanvas->SetActive(true);
+  if (!_settingCanvas) return;
+  PlaySound(world(), "Audio/PanelOpen");
+  _settingCanvas->SetActive(true);
 }
 
 void UIManager::CloseSettingCanvas() {
   CloseExitMenu();
-  if (_settingCanvas) _settingCanvas->SetActive(false);
+  if (!_settingCanvas) return;
+  if (_settingCanvas->activeSelf()) PlaySound(world(), "Audio/PanelClose");
+  _settingCanvas->SetActive(false);
 }
 
 void UIManager::ShowExitMenu() {
@@ -87,6 +92,7 @@ void UIManager::ShowExitMenu() {
   if (!panel) return;
   // A fold still running would switch the panel off again when it ends.
   world().tweens().KillTweensOf(*panel);
+  PlaySound(world(), "Audio/PanelOpen");
   panel->transform().SetLocalScale(kFolded);
   panel->SetActive(true);
   kw::DoScale(world().tweens(), panel->transform(), kUnfolded, kFoldSeconds);
@@ -96,6 +102,7 @@ void UIManager::CloseExitMenu() {
   kw::SceneObject* panel = _exitPanel.get();
   if (!panel) return;
   world().tweens().KillTweensOf(*panel);
+  if (panel->activeSelf()) PlaySound(world(), "Audio/PanelClose");
   kw::Handle<kw::SceneObject> folded = panel;
   kw::DoScale(world().tweens(), panel->transform(), kFolded, kFoldSeconds).OnComplete([folded] {
     if (folded) folded->SetActive(false);

@@ -16,6 +16,7 @@
 #include "engine/tween/TweenRunner.h"
 #include "game/GameEntity.h"
 #include "game/Package/PackageWeaponItem.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void WeaponBasic::Throw(GameEntity& parent, kw::Vec2 direction, float chargingTi
   const float maxSpeed = weaponItem ? weaponItem->maxFlyingSpeed : 0;
   _initialVelocity = d * (maxSpeed * chargingTime);
   transform().SetEulerAngles(kw::Vec3(0, 0, AngleFromUp(d)));
+  PlaySound(world(), throwSound, 1, 1.15f - 0.3f * std::clamp(chargingTime, 0.0f, 1.0f));
 }
 
 void WeaponBasic::StopFlying() {
@@ -115,6 +117,7 @@ GameEntity* WeaponBasic::EntityOf(const kw::Collider& collider) {
 
 void WeaponBasic::HitEntity(GameEntity& entity) {
   if (!_isFlying || _parent.Refers(&entity)) return;
+  PlaySoundAt(world(), hitSound, kw::Vec2(transform().position()));
   StopFlying();
   if (!OnHittingEntity(entity)) DestroyItem();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/data/ComponentRegistry.h"
@@ -16,6 +18,7 @@ class WeaponBasic : public DroppedItemController {
   template <class T>
   static void Reflect(kw::TypeBuilder<T>& t) {
     DroppedItemController::Reflect(t);
+    t.Field("throwSound", &WeaponBasic::throwSound).Field("hitSound", &WeaponBasic::hitSound);
   }
 
   // False dissolves the weapon where it landed.
@@ -34,6 +37,9 @@ class WeaponBasic : public DroppedItemController {
 
   // The record of this weapon's kind; set by the weapon pool when the object is made.
   const PackageWeaponItem* weaponItem = nullptr;
+  // Heard as it leaves the hand (lower for a full charge) and where it strikes an entity.
+  std::string throwSound = "Audio/Throw";
+  std::string hitSound = "Audio/Hit";
 
   bool isFlying() const { return _isFlying; }
   GameEntity* thrower() const { return _parent.get(); }

@@ -46,6 +46,10 @@ void DrawWoodStick(Canvas& c, glm::vec2 a, glm::vec2 b, float ra, float rb, uint
 // A glowing lantern window/pane lit from inside.
 void DrawLanternLight(Canvas& c, glm::vec2 centre, float radius, float flicker);
 
+// Items lie on a dark forest floor: a pale warm rim under each one catches the flame's light,
+// so even a thin twig stands out from the ground (and from its package cell).
+Canvas ItemRim(Canvas item);
+
 void DrawPlayer(SpriteSet& set);
 void DrawBush(SpriteSet& set);        // ArtBush.cpp
 void DrawHugeTerror(SpriteSet& set);  // ArtHugeTerror.cpp

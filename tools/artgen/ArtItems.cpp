@@ -15,9 +15,10 @@ void Leaf(Canvas& c, glm::vec2 at, float angle, float size) {
 
 Canvas Twig() {
   Canvas c(kSize, kSize);
-  DrawWoodStick(c, {30, 24}, {100, 100}, 5, 3, 101, 0);
-  DrawWoodStick(c, {62, 58}, {88, 52}, 3, 2, 102, 0);
-  Leaf(c, {94, 54}, -20, 9);
+  DrawWoodStick(c, {26, 22}, {102, 102}, 7.5f, 4.5f, 101, 0);
+  DrawWoodStick(c, {62, 58}, {92, 50}, 4.5f, 3, 102, 0);
+  Leaf(c, {98, 52}, -20, 12);
+  Leaf(c, {40, 70}, 120, 9);
   return c;
 }
 
@@ -110,17 +111,22 @@ Canvas LivingWoodSpear() {
 
 }  // namespace
 
+Canvas ItemRim(Canvas c) {
+  c.Rim(WithAlpha(pal::kCream, 0.9f), 7);
+  return c;
+}
+
 void DrawItems(SpriteSet& set) {
   const glm::vec2 centre(0.5f);
-  set.Add("Sprites/Items/Twig", Twig(), centre, kItemPpu, "Twig: a thin forked stick with a leaf; burnable.");
-  set.Add("Sprites/Items/Branch", Branch(), centre, kItemPpu, "Branch: a thicker forked branch with leaves; burnable.");
-  set.Add("Sprites/Items/Log", Log(), centre, kItemPpu, "Log: a short log with its cut end; burns long.");
-  set.Add("Sprites/Items/Kindling", Kindling(), centre, kItemPpu, "Kindling: a tied bundle of sticks, one glowing; the starting item.");
-  set.Add("Sprites/Items/GlowPotion", GlowPotion(), centre, kItemPpu, "Glow potion: a flask of bright teal light; the speed-up prop.");
-  set.Add("Sprites/Items/TerrorHeart", TerrorHeart(), centre, kItemPpu, "Terror heart: a dark crystal with a glowing eye inside; left by a huge terror.");
-  set.Add("Sprites/Items/Stone", Stone(), centre, kItemPpu, "Stone weapon: a grey throwing stone.");
-  set.Add("Sprites/Items/NiceStick", NiceStick(), centre, kItemPpu, "Nice stick weapon: straight, whittled point up, wrapped grip.");
-  set.Add("Sprites/Items/LivingWoodSpear", LivingWoodSpear(), centre, kItemPpu, "Living wood spear: a sprouting wooden spear, point up.");
+  set.Add("Sprites/Items/Twig", ItemRim(Twig()), centre, kItemPpu, "Twig: a thin forked stick with a leaf; burnable.");
+  set.Add("Sprites/Items/Branch", ItemRim(Branch()), centre, kItemPpu, "Branch: a thicker forked branch with leaves; burnable.");
+  set.Add("Sprites/Items/Log", ItemRim(Log()), centre, kItemPpu, "Log: a short log with its cut end; burns long.");
+  set.Add("Sprites/Items/Kindling", ItemRim(Kindling()), centre, kItemPpu, "Kindling: a tied bundle of sticks, one glowing; the starting item.");
+  set.Add("Sprites/Items/GlowPotion", ItemRim(GlowPotion()), centre, kItemPpu, "Glow potion: a flask of bright teal light; the speed-up prop.");
+  set.Add("Sprites/Items/TerrorHeart", ItemRim(TerrorHeart()), centre, kItemPpu, "Terror heart: a dark crystal with a glowing eye inside; left by a huge terror.");
+  set.Add("Sprites/Items/Stone", ItemRim(Stone()), centre, kItemPpu, "Stone weapon: a grey throwing stone.");
+  set.Add("Sprites/Items/NiceStick", ItemRim(NiceStick()), centre, kItemPpu, "Nice stick weapon: straight, whittled point up, wrapped grip.");
+  set.Add("Sprites/Items/LivingWoodSpear", ItemRim(LivingWoodSpear()), centre, kItemPpu, "Living wood spear: a sprouting wooden spear, point up.");
 }
 
 }  // namespace kw::art

@@ -170,7 +170,7 @@ void DrawLivingWood(SpriteSet& set) {
   WoodPose p;
   p.sleepy = true;
   LivingWoodBody(item, glm::vec2(64, 60), 0.9f, p);
-  set.Add("Sprites/Items/LivingWood", std::move(item), glm::vec2(0.5f), kItemPpu,
+  set.Add("Sprites/Items/LivingWood", ItemRim(std::move(item)), glm::vec2(0.5f), kItemPpu,
           "A tamed living wood as a carried item: the log asleep, legs tucked.");
 }
 

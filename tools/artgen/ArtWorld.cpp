@@ -89,20 +89,22 @@ Canvas Traveler(float swing) {
   return c;
 }
 
-// The spark: a tiny bright spirit. 64×64.
+// The spark: a tiny bright spirit, 96×96 (three quarters of a unit), big enough to find at
+// the heart of the tower room on a phone.
 Canvas Spark(float phase) {
-  Canvas c(64, 64);
-  const glm::vec2 o(32, 32);
-  c.Glow(o, 30, WithAlpha(pal::kFireYellow, 0.5f));
-  const float len = 22 + 4 * std::sin(phase);
+  constexpr float k = 1.5f;  // drawn on the scale of a 64-pixel spark
+  Canvas c(96, 96);
+  const glm::vec2 o(48, 48);
+  c.Glow(o, 46, WithAlpha(pal::kFireYellow, 0.55f));
+  const float len = (22 + 4 * std::sin(phase)) * k;
   for (int i = 0; i < 4; ++i) {
     const float a = phase * 0.25f + kTau * i / 4;
     const glm::vec2 d(std::cos(a), std::sin(a));
-    c.Fill(Capsule(o, o + d * len, 4, 0.6f), WithAlpha(pal::kFireCore, 0.9f), Blend::Add);
+    c.Fill(Capsule(o, o + d * len, 4 * k, 0.6f * k), WithAlpha(pal::kFireCore, 0.9f), Blend::Add);
   }
-  c.Fill(Circle(o, 10), Radial(o, 10, pal::kFireCore, pal::kFireYellow));
-  c.Fill(Circle(o + glm::vec2(-3.5f, 1), 1.6f), Rgb(0x4a2a08));
-  c.Fill(Circle(o + glm::vec2(3.5f, 1), 1.6f), Rgb(0x4a2a08));
+  c.Fill(Circle(o, 10 * k), Radial(o, 10 * k, pal::kFireCore, pal::kFireYellow));
+  c.Fill(Circle(o + glm::vec2(-3.5f, 1) * k, 1.6f * k), Rgb(0x4a2a08));
+  c.Fill(Circle(o + glm::vec2(3.5f, 1) * k, 1.6f * k), Rgb(0x4a2a08));
   return c;
 }
 
@@ -138,7 +140,7 @@ void DrawWorld(SpriteSet& set) {
             "Traveler: a hooded wanderer with a lantern staff; the lantern swings.");
   for (int i = 0; i < 4; ++i)
     set.Add(Frame("Sprites/Entity/Spark/Idle", i), Spark(kTau * i / 4), glm::vec2(0.5f), kWorldPpu, "Spark: a tiny bright spirit, twinkling.");
-  set.Add("Sprites/Items/RedFruit", RedFruit(), glm::vec2(0.5f), kItemPpu, "Red fruit (item 6): glossy, with a leaf; hangs on fruit trees.");
+  set.Add("Sprites/Items/RedFruit", ItemRim(RedFruit()), glm::vec2(0.5f), kItemPpu, "Red fruit (item 6): glossy, with a leaf; hangs on fruit trees.");
 }
 
 }  // namespace kw::art

@@ -62,6 +62,31 @@ void Canvas::Glow(glm::vec2 centre, float radius, glm::vec4 colour, Blend blend)
        blend);
 }
 
+void Canvas::Rim(glm::vec4 colour, float width) {
+  const int reach = static_cast<int>(std::ceil(width));
+  std::vector<float> halo(pixels_.size(), 0.0f);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      float strongest = 0;
+      for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+          const int sx = x + dx, sy = y + dy;
+          if (sx < 0 || sy < 0 || sx >= width_ || sy >= height_) continue;
+          const float along = std::sqrt(float(dx * dx + dy * dy)) / (width + 1);
+          const float fade = 1 - along * along;  // solid near the shape, soft at the far edge
+          // Only the solid body counts, not the soft glows around it.
+          const float solid = std::clamp((pixels_[size_t(sy) * width_ + sx].a - 0.45f) / 0.35f, 0.0f, 1.0f);
+          if (fade > 0) strongest = std::max(strongest, solid * fade);
+        }
+      halo[size_t(y) * width_ + x] = strongest * colour.a;
+    }
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    glm::vec4& d = pixels_[i];
+    const glm::vec4 under(glm::vec3(colour) * halo[i], halo[i]);
+    d = d + under * (1 - d.a);  // the rim goes under what is drawn
+  }
+}
+
 void Canvas::Clear(glm::vec4 colour) {
   std::fill(pixels_.begin(), pixels_.end(), glm::vec4(glm::vec3(colour) * colour.a, colour.a));
 }

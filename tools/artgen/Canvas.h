@@ -33,6 +33,9 @@ class Canvas {
   // A soft round light: alpha falls from colour.a at the centre to 0 at the radius.
   void Glow(glm::vec2 centre, float radius, glm::vec4 colour, Blend blend = Blend::Over);
   void Clear(glm::vec4 colour);
+  // A halo of `colour` just outside everything drawn so far, fading out over `width` pixels:
+  // a rim that lifts a dark shape off a dark ground.
+  void Rim(glm::vec4 colour, float width);
   void Blit(const Canvas& src, glm::ivec2 at);
 
   glm::vec4 At(int x, int y) const;  // straight alpha

@@ -1,4 +1,4 @@
-// The two seamless loops: the player's flame and the night around it.
+// The two seamless loops: the crackling flame the player carries and the night forest around it.
 #include <cmath>
 
 #include "Loop.h"
@@ -28,7 +28,7 @@ int AwayFromSeam(Rng& rng, int loopLength, int length) {
 
 Signal FlameLoop() {
   Rng rng(0xF1A3E);
-  const int n = Samples(4.0f), overlap = Samples(0.3f);
+  const int n = Samples(2.5f), overlap = Samples(0.3f);
   Signal bed(n + overlap);
   Biquad roar(Biquad::Kind::LowPass, 320, 0.7f);
   Biquad hiss(Biquad::Kind::BandPass, 1800, 0.8f);
@@ -41,12 +41,12 @@ Signal FlameLoop() {
   Signal loop = MakeSeamless(bed, n, overlap);
 
   // Crackles: many small ones, and a few snaps of several pops in quick succession.
-  for (int k = 0; k < 56; ++k) {
+  for (int k = 0; k < 36; ++k) {
     const float a = rng.Range(0.3f, 0.9f);
     const Signal pop = Crackle(rng, 0.55f * a * a);
     AddWrapped(loop, pop, AwayFromSeam(rng, n, int(pop.size())));
   }
-  for (int k = 0; k < 7; ++k) {
+  for (int k = 0; k < 5; ++k) {
     const int at = AwayFromSeam(rng, n, Samples(0.06f));
     const int pops = 3 + int(rng.Uniform() * 3);
     for (int p = 0; p < pops; ++p)
@@ -58,7 +58,7 @@ Signal FlameLoop() {
 
 Signal NightLoop() {
   Rng rng(0x516E7);
-  const int n = Samples(8.0f), overlap = Samples(0.5f);
+  const int n = Samples(4.0f), overlap = Samples(0.5f);
   Signal bed(n + overlap);
   Biquad gust(Biquad::Kind::BandPass, 300, 0.9f);
   Biquad rumble(Biquad::Kind::LowPass, 140, 0.7f);
@@ -71,12 +71,12 @@ Signal NightLoop() {
   }
   Signal loop = MakeSeamless(bed, n, overlap);
 
-  // Crickets: a few far-off chirps of three to four quick pulses.
+  // Crickets: chirps of three to five quick pulses, some near, most far off.
   const int pulse = Samples(0.014f), gap = Samples(0.046f);
-  for (int k = 0; k < 6; ++k) {
-    const int pulses = 3 + int(rng.Uniform() * 2);
-    const float hz = rng.Range(4200, 4700);
-    const float amplitude = rng.Range(0.05f, 0.12f);
+  for (int k = 0; k < 11; ++k) {
+    const int pulses = 3 + int(rng.Uniform() * 3);
+    const float hz = rng.Range(3600, 4300);
+    const float amplitude = k % 4 == 0 ? rng.Range(0.12f, 0.2f) : rng.Range(0.04f, 0.1f);
     const int at = AwayFromSeam(rng, n, pulses * (pulse + gap));
     for (int p = 0; p < pulses; ++p) {
       Signal tone(pulse);

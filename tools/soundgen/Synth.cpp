@@ -74,9 +74,14 @@ void AddWrapped(Signal& into, const Signal& event, int start) {
   for (std::size_t i = 0; i < event.size(); ++i) into[(start + static_cast<int>(i)) % n] += event[i];
 }
 
-void Normalize(Signal& signal, float peak) {
+float Peak(const Signal& signal) {
   float largest = 0;
   for (float s : signal) largest = std::max(largest, std::abs(s));
+  return largest;
+}
+
+void Normalize(Signal& signal, float peak) {
+  const float largest = Peak(signal);
   if (largest <= 0) return;
   for (float& s : signal) s *= peak / largest;
 }
@@ -87,6 +92,24 @@ void FadeEnds(Signal& signal, float inSeconds, float outSeconds) {
   const int out = std::min(n, Samples(outSeconds));
   for (int i = 0; i < in; ++i) signal[i] *= static_cast<float>(i) / in;
   for (int i = 0; i < out; ++i) signal[n - 1 - i] *= static_cast<float>(i) / out;
+}
+
+Signal Decimate(const Signal& signal, int factor, bool loop) {
+  if (factor <= 1) return signal;
+  // Two low-passes in a row at 0.42 of the new rate keep what is left above it faint.
+  const float corner = 0.21f * kSampleRate / float(factor);
+  Biquad first(Biquad::Kind::LowPass, corner, 0.6f);
+  Biquad second(Biquad::Kind::LowPass, corner, 0.6f);
+  auto filter = [&](float x) { return second.Process(first.Process(x)); };
+  if (loop)
+    for (float s : signal) filter(s);  // a first turn, so the filter enters the loop settled
+  Signal out;
+  out.reserve(signal.size() / std::size_t(factor) + 1);
+  for (std::size_t i = 0; i < signal.size(); ++i) {
+    const float y = filter(signal[i]);
+    if (i % std::size_t(factor) == 0) out.push_back(y);
+  }
+  return out;
 }
 
 }  // namespace soundgen

@@ -5,7 +5,8 @@
 
 namespace soundgen {
 
-constexpr int kSampleRate = 44100;
+// Sounds are made at this rate; long or dark ones are written at a fraction of it (Sound::rateDivisor).
+constexpr int kSampleRate = 22050;
 constexpr float kPi = 3.14159265358979f;
 
 using Signal = std::vector<float>;
@@ -57,7 +58,14 @@ class Wander {
 void AddWrapped(Signal& into, const Signal& event, int start);
 // Scales so the largest magnitude is `peak`.
 void Normalize(Signal& signal, float peak);
+// The largest magnitude.
+float Peak(const Signal& signal);
 // Linear fade-in and fade-out at the ends (seconds).
 void FadeEnds(Signal& signal, float inSeconds, float outSeconds);
+
+// Every `factor`-th sample, for a rate `factor` times lower, low-passed below the new Nyquist
+// frequency first. A loop is filtered round its seam, so it still flows from its last sample
+// into its first.
+Signal Decimate(const Signal& signal, int factor, bool loop);
 
 }  // namespace soundgen

@@ -22,7 +22,7 @@ void Put32(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
-bool WriteWav(const std::filesystem::path& file, const Signal& signal) {
+bool WriteWav(const std::filesystem::path& file, const Signal& signal, int sampleRate) {
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(signal.size() * 2);
   std::string out;
   out.reserve(44 + dataBytes);
@@ -32,9 +32,9 @@ bool WriteWav(const std::filesystem::path& file, const Signal& signal) {
   Put32(out, 16);
   Put16(out, 1);  // PCM
   Put16(out, 1);  // mono
-  Put32(out, kSampleRate);
-  Put32(out, kSampleRate * 2);  // bytes per second
-  Put16(out, 2);                // bytes per frame
+  Put32(out, static_cast<std::uint32_t>(sampleRate));
+  Put32(out, static_cast<std::uint32_t>(sampleRate * 2));  // bytes per second
+  Put16(out, 2);                                           // bytes per frame
   Put16(out, 16);
   out += "data";
   Put32(out, dataBytes);

@@ -6,8 +6,8 @@
 
 namespace soundgen {
 
-// Writes a 16-bit PCM mono WAV at kSampleRate; samples are clipped to [-1, 1]. False when
+// Writes a 16-bit PCM mono WAV at `sampleRate`; samples are clipped to [-1, 1]. False when
 // the file cannot be written.
-bool WriteWav(const std::filesystem::path& file, const Signal& signal);
+bool WriteWav(const std::filesystem::path& file, const Signal& signal, int sampleRate);
 
 }  // namespace soundgen

@@ -21,6 +21,7 @@
 #include "game/Player/PlayerController.h"
 #include "game/Player/PlayerHealthController.h"
 #include "game/Utilities/FsmManager.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
 constexpr float kStrikeSeconds = 0.5f;  // the "HitBox" stays live this long
@@ -86,6 +87,7 @@ void BushEnemy::OnEnable() {
 }
 
 void BushEnemy::Attack() {
+  PlaySoundAt(world(), "Audio/BushStrike", kw::Vec2(transform().position()));
   if (_hitBox) _hitBox->SetActive(true);
   _isAttacking = true;
   StartRoutine(AttackBack());

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/Utilities/BlackBoard.h"
 #include "game/Utilities/FsmManager.h"
+#include "game/Utilities/GameSound.h"
 
 namespace HugeTerror {
 
@@ -41,9 +42,16 @@ void Dash::OnEnter() {
   _mTime = 0;
   if (_stopMove) _stopMove();
   if (_rigidbody) _rigidbody->SetBodyType(kw::BodyType::Dynamic);
+  PlaySoundAt(currentGameObject->world(), "Audio/TerrorCharge", Here());
 }
 
-void Dash::OnUpdate() { _mTime += currentGameObject->world().time().deltaTime; }
+void Dash::OnUpdate() {
+  const bool charging = _mTime <= _chargingTime;
+  _mTime += currentGameObject->world().time().deltaTime;
+  if (charging && _mTime > _chargingTime) PlaySoundAt(currentGameObject->world(), "Audio/TerrorDash", Here());
+}
+
+kw::Vec2 Dash::Here() const { return kw::Vec2(currentGameObject->transform().position()); }
 
 void Dash::OnFixedUpdate() {
   if (_mTime <= _chargingTime || !_rigidbody) return;

@@ -31,6 +31,8 @@ class Dash : public FsmState {
   kw::Vec2 targetDirection() const { return _targetDirection; }
 
  private:
+  kw::Vec2 Here() const;
+
   float _chargingTime = 0;
   float _dashTime = 0;
   float _mTime = 0;

@@ -14,6 +14,7 @@
 #include "game/DroppedItem/DroppedItemController.h"
 #include "game/Utilities/BlackBoard.h"
 #include "game/Utilities/FsmManager.h"
+#include "game/Utilities/GameSound.h"
 
 namespace LivingWoodBehaviour {
 namespace {
@@ -160,6 +161,7 @@ void Chase::OnCheck() {
     if (DroppedItemController* item = _targetNode->item.get()) item->DestroyItem();
     if (auto* animator = blackBoard->GetValue<kw::Animator*>("_LiveTreeAnimator"))
       animator->SetTrigger("eat");
+    PlaySoundAt(currentGameObject->world(), "Audio/WoodEat", BodyPosition(*blackBoard));
     fsmManager->ChangeState("Pickable");
   }
 }

@@ -13,6 +13,7 @@
 #include "game/Enemy/HugeTerror/HugeTerrorEnemy.h"
 #include "game/Player/PlayerHealthController.h"
 #include "game/UI/UIManager.h"
+#include "game/Utilities/GameSound.h"
 
 namespace {
 constexpr float kUnmovable = 99999;
@@ -99,6 +100,7 @@ void LightTowerController::EnterTower() {
   if (!player || !inside) return;
   if (player->navMeshAgent) player->navMeshAgent->SetEnabled(false);
   const kw::Vec3 there = inside->transform().position();
+  PlaySound(world(), "Audio/TowerEnter");
   player->transform().SetPosition(there);
   SnapMainCamera(world(), there);
 }

@@ -37,7 +37,9 @@ class GameWorldTest : public ::testing::Test {
   void StepSeconds(float seconds) { Step(static_cast<int>(std::lround(seconds / kFrame))); }
   float Now() const { return world.time().time; }
 
-  kw::World world{{.registry = &Registry(), .resourceRoots = {KW_ASSETS_DIR, KW_FIXTURES_DIR "/game"}}};
+  // The roots of the game (its assets, the generated art and sounds) and the test templates.
+  kw::World world{
+      {.registry = &Registry(), .resourceRoots = {KW_ASSETS_DIR, KW_GENERATED_DIR, KW_FIXTURES_DIR "/game"}}};
 };
 
 }  // namespace gametest
