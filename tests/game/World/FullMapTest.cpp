@@ -30,7 +30,8 @@ class FullMapTest : public gametest::GameWorldTest {
   std::vector<const kw::Transform*> Children(const std::string& path) {
     std::vector<const kw::Transform*> out;
     if (kw::SceneObject* parent = world.Find(path))
-      for (std::size_t i = 0; i < parent->transform().childCount(); ++i) out.push_back(parent->transform().GetChild(i));
+      for (std::size_t i = 0; i < parent->transform().childCount(); ++i)
+        out.push_back(parent->transform().GetChild(i));
     return out;
   }
   static kw::Vec2 start() { return {0, 0}; }
@@ -61,7 +62,8 @@ TEST_F(FullMapTest, TheWayFromTheStartReachesEveryPlaceAndTheTowerReachesTheSpar
       EXPECT_TRUE(Walkable(start, At(*place)) || Walkable(hollow, At(*place)))
           << place->gameObject().name() << " in " << layer;
   // The spark's room is reached only through the tower: inside, the way leads to the spark.
-  const kw::Vec2 tele = At(world.Find("TelePoint")->transform()), spark = At(world.Find("Spark")->transform());
+  const kw::Vec2 tele = At(world.Find("TelePoint")->transform()),
+                 spark = At(world.Find("Spark")->transform());
   EXPECT_TRUE(Walkable(tele, spark));
   EXPECT_FALSE(Walkable(start, tele));
 }
