@@ -271,7 +271,6 @@ void ReadLayers(const Json& list, TiledMap& map, const std::string& prefix, int 
     const std::string type = at.String(at.Member(json, "type"), "type");
     if (type == "group") {
       if (depth >= 8) at.Fail("layers", "layer groups nest deeper than 8");
-      if (!at.BoolOr(json, "visible", true)) continue;
       ReadLayers(at.Array(json, "layers"), map, name + "/", depth + 1);
       continue;
     }

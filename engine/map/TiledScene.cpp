@@ -292,9 +292,14 @@ class Builder {
 
   static std::string ShownName(const TiledObject& o) { return o.name.empty() ? o.type : o.name; }
 
+  // A layer in a group makes an object named after the layer alone.
+  static std::string LayerObjectName(const TiledLayer& layer) {
+    return layer.name.substr(layer.name.find_last_of('/') + 1);
+  }
+
   void NameObjects(const TiledLayer& layer) {
     for (const TiledObject& o : layer.objects)
-      paths_[o.id] = "/" + rootName_ + "/" + layer.name + "/" + ShownName(o);
+      paths_[o.id] = "/" + rootName_ + "/" + LayerObjectName(layer) + "/" + ShownName(o);
   }
 
   // Where an object stands: a point, the middle of a shape, the foot of a tile.
@@ -321,7 +326,7 @@ class Builder {
                          " units from the world origin");
       children.push_back(o.type == "Obstacle" ? Obstacle(o, at) : Instance(o, at));
     }
-    return {{"name", layer.name}, {"children", std::move(children)}};
+    return {{"name", LayerObjectName(layer)}, {"children", std::move(children)}};
   }
 
   Json Obstacle(const TiledObject& o, const Place& at) {

@@ -152,6 +152,18 @@ TEST(TiledMapFile, FlipBitsAndExternalTilesetsAreRead) {
   EXPECT_EQ(read.Tile(2)->tile->type, "Wall");
 }
 
+TEST(TiledMapFile, ALayerInAGroupIsReadAsIfItStoodOutsideIt) {
+  Json grouped = SmallMap();
+  grouped["layers"][1] = {
+      {"name", "Camp"}, {"type", "group"}, {"layers", Json::array({grouped["layers"][1]})}};
+  const TiledMap map = ReadTiledMap(grouped, "Maps/Small.tmj", NoTilesets);
+  ASSERT_EQ(map.layers.size(), 2u);
+  EXPECT_EQ(map.layers[1].name, "Camp/Things");
+  const Json built = BuildMapObjects(map, Markers(), "Small");
+  EXPECT_EQ(built["children"][2]["name"], "Things");
+  EXPECT_EQ(built["children"][2]["children"][0]["name"], "Nest");
+}
+
 // The fixture glade (8 x 6 cells of 1 unit, the world origin at its bottom-left corner):
 //   row 0  WWWWWWWW
 //   row 1  W......W
