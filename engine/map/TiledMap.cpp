@@ -414,6 +414,9 @@ TiledMap ReadTiledMapFile(const std::filesystem::path& path, const std::string& 
     const std::string shown = shownFolder + source;
     if (source.empty() || std::filesystem::path(source).is_absolute())
       throw DataError(shownName, "", "tilesets.source", "a tileset file must be given relative to the map");
+    if (source.ends_with(".tsx"))
+      throw DataError(shownName, "", "tilesets.source",
+                      "the tileset " + source + " is in Tiled's XML format: save it as JSON (.tsj)");
     return readText(folder / source, shown);
   };
   return ReadTiledMap(readText(path, shownName), shownName, tilesets);

@@ -141,6 +141,21 @@ TEST(TiledMapFile, BrokenJsonNamesTheFileAndTheLine) {
   }
 }
 
+TEST(TiledMapFile, AnXmlTilesetIsNamedForWhatItIs) {
+  const auto path = std::filesystem::path(::testing::TempDir()) / "Xml.tmj";
+  Json map = SmallMap();
+  map["tilesets"][0] = {{"firstgid", 1}, {"source", "Set.tsx"}};
+  std::ofstream(path) << map.dump();
+  try {
+    ReadTiledMapFile(path, "Maps/Xml.tmj");
+    FAIL() << "no error";
+  } catch (const DataError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Maps/Xml.tmj: field \"tilesets.source\": the tileset Set.tsx is in Tiled's XML "
+              "format: save it as JSON (.tsj)");
+  }
+}
+
 TEST(TiledMapFile, FlipBitsAndExternalTilesetsAreRead) {
   const TiledMap map = ReadTiledMapFile(KW_FIXTURES_DIR "/map/Maps/Glade.tmj", "Maps/Glade.tmj");
   ASSERT_EQ(map.tilesets.size(), 1u);
