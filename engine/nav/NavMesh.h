@@ -55,6 +55,10 @@ class NavMesh {
 
   // The closest point of the mesh within `searchRadius` of p (measured per axis), if any.
   std::optional<Vec2> NearestPoint(Vec2 p, float searchRadius) const;
+  // The corners of a walk on the mesh from the point nearest `from` to the point nearest `to`
+  // (both within `searchRadius`), both ends included; empty when either end is off the mesh
+  // or the mesh does not connect them.
+  std::vector<Vec2> FindPath(Vec2 from, Vec2 to, float searchRadius) const;
 
  private:
   NavMesh(dtNavMesh* mesh, dtNavMeshQuery* query) : mesh_(mesh), query_(query) {}
