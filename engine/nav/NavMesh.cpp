@@ -207,4 +207,39 @@ std::optional<Vec2> NavMesh::NearestPoint(Vec2 p, float searchRadius) const {
   return FromDetour(nearest);
 }
 
+std::vector<Vec2> NavMesh::FindPath(Vec2 from, Vec2 to, float searchRadius) const {
+  constexpr int kMaxPolys = 512;
+  const float extents[3] = {searchRadius, kHeightRange, searchRadius};
+  dtQueryFilter filter;
+  float start[3], goal[3], startOnMesh[3], goalOnMesh[3];
+  ToDetour(from, start);
+  ToDetour(to, goal);
+  dtPolyRef startRef = 0, goalRef = 0;
+  if (dtStatusFailed(query_->findNearestPoly(start, extents, &filter, &startRef, startOnMesh)) ||
+      startRef == 0 ||
+      dtStatusFailed(query_->findNearestPoly(goal, extents, &filter, &goalRef, goalOnMesh)) || goalRef == 0)
+    return {};
+
+  dtPolyRef polys[kMaxPolys];
+  int polyCount = 0;
+  if (dtStatusFailed(query_->findPath(startRef, goalRef, startOnMesh, goalOnMesh, &filter, polys, &polyCount,
+                                      kMaxPolys)) ||
+      polyCount == 0)
+    return {};
+  // A partial path ends on the polygon closest to the goal: aim at the goal's nearest point there.
+  float end[3] = {goalOnMesh[0], goalOnMesh[1], goalOnMesh[2]};
+  if (polys[polyCount - 1] != goalRef)
+    query_->closestPointOnPoly(polys[polyCount - 1], goalOnMesh, end, nullptr);
+
+  float corners[kMaxPolys * 3];
+  int cornerCount = 0;
+  if (dtStatusFailed(query_->findStraightPath(startOnMesh, end, polys, polyCount, corners, nullptr, nullptr,
+                                              &cornerCount, kMaxPolys)))
+    return {};
+  std::vector<Vec2> path;
+  path.reserve(static_cast<std::size_t>(cornerCount));
+  for (int i = 0; i < cornerCount; ++i) path.push_back(FromDetour(corners + 3 * i));
+  return path;
+}
+
 }  // namespace kw

@@ -56,6 +56,12 @@ class NavMesh {
   // The closest point of the mesh within `searchRadius` of p (measured per axis), if any.
   std::optional<Vec2> NearestPoint(Vec2 p, float searchRadius) const;
 
+  // The corners of the shortest way over the mesh from `from` to `to`, each first taken to the
+  // nearest mesh point within `searchRadius`: the start point first, the goal (or, on a part
+  // of the mesh the start cannot reach, the closest reachable point to it) last. Empty when
+  // either end has no mesh point that close.
+  std::vector<Vec2> FindPath(Vec2 from, Vec2 to, float searchRadius) const;
+
  private:
   NavMesh(dtNavMesh* mesh, dtNavMeshQuery* query) : mesh_(mesh), query_(query) {}
   dtNavMesh* mesh_;
