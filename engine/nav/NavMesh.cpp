@@ -26,6 +26,8 @@ using RecastPtr = std::unique_ptr<T, RecastFree>;
 constexpr unsigned short kWalkableFlag = 1;
 // The mesh is flat at height 0; the voxel column only needs to hold it.
 constexpr float kHeightRange = 1.0f;
+// Nodes of the query's search: enough for a way across a large map.
+constexpr int kQueryNodes = 8192;
 constexpr float kCellHeight = 0.1f;
 
 bool IsValidRect(const NavRect& r) { return r.max.x > r.min.x && r.max.y > r.min.y; }
@@ -182,7 +184,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
     return nullptr;
   }
   dtNavMeshQuery* query = dtAllocNavMeshQuery();
-  if (!query || dtStatusFailed(query->init(mesh, 2048))) {
+  if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
     error = "Detour could not make a query for the mesh";
@@ -208,7 +210,7 @@ std::optional<Vec2> NavMesh::NearestPoint(Vec2 p, float searchRadius) const {
 }
 
 std::vector<Vec2> NavMesh::FindPath(Vec2 from, Vec2 to, float searchRadius) const {
-  constexpr int kMaxPolys = 512;
+  constexpr int kMaxPolys = 2048;
   const float extents[3] = {searchRadius, kHeightRange, searchRadius};
   dtQueryFilter filter;
   float start[3], goal[3], startOnMesh[3], goalOnMesh[3];

@@ -46,7 +46,9 @@ constexpr double kFeedGap = 1.2;    // the spark's cool-down, and a breath
 constexpr double kLineReadSeconds = 0.4;
 constexpr double kPickUpPatience = 3;  // at an item whose pick-up button never shows
 constexpr double kTravelerPatience = 40;
-constexpr double kDoorPatience = 1.5;  // standing in the resting tower's door without its button
+constexpr double kDoorPatience = 1.5;
+constexpr double kChooseAgainSeconds = 1;  // fuel to fetch is chosen again this often  // standing in the
+                                           // resting tower's door without its button
 
 bool Shown(const kw::SceneObject* element) { return element && element->activeInHierarchy(); }
 
@@ -213,6 +215,27 @@ void Bot::Ignore(kw::SceneObject& object, double now, double seconds) {
   ignored_.push_back({kw::Handle<kw::SceneObject>(&object), now + seconds});
 }
 
+DroppedItemController* Bot::FuelToFetch(kw::World& world) {
+  const double now = world.time().time;
+  if (now - fuelChosenAt_ < kChooseAgainSeconds) {
+    DroppedItemController* kept = fuelTarget_ ? fuelTarget_->GetComponent<DroppedItemController>() : nullptr;
+    if (kept && fuelTarget_->activeInHierarchy() && IsFuel(*kept) && !IsIgnored(*fuelTarget_, now))
+      return kept;
+    if (!fuelTarget_) return nullptr;  // none was found a moment ago
+  }
+  DroppedItemController* fuel = NearestFuel(world, position_, true);
+  fuelChosenAt_ = now;
+  if (!fuel) {
+    fuelTarget_ = {};
+    return nullptr;
+  }
+  if (fuelTarget_.get() != &fuel->gameObject()) {
+    fuelTarget_ = kw::Handle<kw::SceneObject>(&fuel->gameObject());
+    fuelTargetSince_ = now;
+  }
+  return fuel;
+}
+
 DroppedItemController* Bot::NearestFuel(kw::World& world, kw::Vec2 from, bool reachableOnly) {
   const double now = world.time().time;
   const PackageLocalItemsData& store = PackageLocalItemsData::Of(world);
@@ -333,6 +356,7 @@ void Bot::Dialogue(kw::World& world) {
               notToOther = i;
           }
           pick = toWanted.value_or(notToOther.value_or(0));
+          if (toWanted) endingChosen_ = true;
         }
       }
     }
@@ -375,6 +399,16 @@ void Bot::Play(kw::World& world) {
   }
   if (kw::IsDialogueOpen(world)) {
     Dialogue(world);
+    return;
+  }
+  // The choice is made: the ending's caption is coming.
+  if (endingChosen_) {
+    Stand("AwaitTheEnding");
+    if (chosenAt_ < 0) chosenAt_ = now;
+    if (now - chosenAt_ > kStuckSeconds)
+      Finish(world, false,
+             "bot chose " + std::string(BotEndingName(wanted_)) + " but no ending's caption came within " +
+                 Seconds(kStuckSeconds) + " (at " + Seconds(now) + ")");
     return;
   }
   // A caption over the screen: nothing to see.
@@ -447,7 +481,7 @@ void Bot::Play(kw::World& world) {
       Stand("Refuel");
       return;
     }
-    if (DroppedItemController* fuel = NearestFuel(world, position_, true)) {
+    if (DroppedItemController* fuel = FuelToFetch(world)) {
       Walk(world, "GatherFuel", fuel->gameObject().name(), PlaneOf(fuel->gameObject()), 0.15f);
       return;
     }
@@ -459,22 +493,20 @@ void Bot::Play(kw::World& world) {
   // Outside: fuel first, while there is not enough for the feedings left.
   const float needed = feedingsLeft * kFeedCost + kReserve;
   DroppedItemController* fuel = nullptr;
-  if (burning + carried < needed || burning < kRefuelBelow) fuel = NearestFuel(world, position_, true);
+  if (burning + carried < needed || burning < kRefuelBelow) fuel = FuelToFetch(world);
   if (fuel) {
-    if (fuelTarget_.get() != &fuel->gameObject()) {
-      fuelTarget_ = kw::Handle<kw::SceneObject>(&fuel->gameObject());
-      fuelTargetSince_ = now;
-    }
     const kw::Vec2 at = PlaneOf(fuel->gameObject());
     if (glm::distance(position_, at) < 0.4f && now - fuelTargetSince_ > kPickUpPatience &&
         !Shown(ui ? ui->pickUpButtonTransform() : nullptr)) {
       Ignore(fuel->gameObject(), now, 30);
+      fuelChosenAt_ = -10;
     }
     if (now - fuelTargetSince_ < 60) {
       Walk(world, "GatherFuel", fuel->gameObject().name(), at, 0.15f);
       return;
     }
     Ignore(fuel->gameObject(), now, 60);
+    fuelChosenAt_ = -10;
   }
 
   // The traveler, once, while the flame is strong enough for a talk.
@@ -486,7 +518,11 @@ void Bot::Play(kw::World& world) {
               ? ui->interactiveButtonTransform()[static_cast<std::size_t>(traveler->idx)].get()
               : nullptr;
       const kw::Vec2 at = PlaneOf(traveler->gameObject());
-      if (now - travelerSince_ > kTravelerPatience || !BotPilot::Reaches(world, position_, at, 2.0f)) {
+      if (now - travelerCheckedAt_ > 1.0) {
+        travelerReachable_ = BotPilot::CanGetTo(world, position_, at, 2.0f, 1e6f);
+        travelerCheckedAt_ = now;
+      }
+      if (now - travelerSince_ > kTravelerPatience || !travelerReachable_) {
         talkedToTraveler_ = true;  // too far, or kept from it: on to the tower
       } else if (Shown(button)) {
         Stand("TalkToTraveler");

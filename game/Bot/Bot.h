@@ -74,6 +74,7 @@ class Bot : public kw::System {
   void Walk(kw::World& world, const char* goal, const std::string& target, kw::Vec2 to, float stopDistance);
   void Stand(const char* goal);
   bool PickUpWhatIsInReach(kw::World& world);
+  DroppedItemController* FuelToFetch(kw::World& world);
   DroppedItemController* NearestFuel(kw::World& world, kw::Vec2 from, bool reachableOnly);
   bool IsIgnored(const kw::SceneObject& object, double now) const;
   void Ignore(kw::SceneObject& object, double now, double seconds);
@@ -100,6 +101,8 @@ class Bot : public kw::System {
   double lastFeedAt_ = -10;
   double lastLineAt_ = -10;
   bool askedForTheEnding_ = false;
+  bool endingChosen_ = false;
+  double chosenAt_ = -1;
   bool talkedToTraveler_ = false;
   double travelerSince_ = -1;
   double doorWaitSince_ = -1;
@@ -107,6 +110,9 @@ class Bot : public kw::System {
   std::vector<Ignored> ignored_;
   kw::Handle<kw::SceneObject> fuelTarget_;
   double fuelTargetSince_ = 0;
+  double fuelChosenAt_ = -10;
+  double travelerCheckedAt_ = -10;
+  bool travelerReachable_ = false;
   double reachCheckedAt_ = -10;
   bool sparkReachable_ = false;
 
