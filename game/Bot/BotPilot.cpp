@@ -53,7 +53,6 @@ std::uint32_t BlockingLayers(const kw::ProjectSettings& settings) {
 
 std::vector<kw::Vec2> BotPilot::FindWay(kw::World& world, kw::Vec2 from, kw::Vec2 to) {
   kw::NavigationSystem& navigation = kw::NavigationSystem::Of(world);
-  navigation.EnsureBuilt();
   const kw::NavMesh* mesh = navigation.navMesh();
   if (!mesh) return {};
   return mesh->FindPath(from, to, kSearch);
@@ -76,7 +75,6 @@ bool BotPilot::Sees(kw::World& world, kw::Vec2 from, kw::Vec2 to, float near) {
 
 bool BotPilot::CanGetTo(kw::World& world, kw::Vec2 from, kw::Vec2 to, float tolerance, float sight) {
   kw::NavigationSystem& navigation = kw::NavigationSystem::Of(world);
-  navigation.EnsureBuilt();
   const kw::NavMesh* mesh = navigation.navMesh();
   const bool onMesh = mesh && mesh->NearestPoint(from, 0.5f).has_value();
   if (onMesh) return Reaches(world, from, to, tolerance);
