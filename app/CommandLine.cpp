@@ -27,9 +27,10 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
          "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
-         "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--bot ENDING]\n"
+         "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--map-image FILE]\n"
+         "                  [--bot ENDING]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
-         "  --scene N        start in scene N of the build list (0 start menu, 1 game scene)\n"
+         "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the clearing)\n"
          "  --seed S         seed of every random number (default: 0 for headless runs and runs that\n"
          "                   take screenshots; a fresh one for a windowed play, logged and recorded)\n"
          "  --seconds T      stop after T seconds of game time (at most 1e7)\n"
@@ -42,6 +43,7 @@ const char* Usage() {
          "  --screenshot F   write the frame at game time --at (default 0) to the PNG file F, then\n"
          "                   quit (unless --seconds says how long to run); needs the window\n"
          "  --at T           game time of the screenshot in seconds\n"
+         "  --map-image F    write a picture of the whole level from above (at --at) to the PNG F\n"
          "  --window WxH     size of the window in screen points (default 1280x720)\n"
          "  --debug-overlay  show the debug overlay (labels, debug lines) from the start; F3 toggles it\n"
          "  --bot ENDING     a bot plays from the start menu to ENDING (EndingA or EndingB) with a\n"
@@ -111,6 +113,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         break;
       }
       o.screenshot = *v;
+    } else if (arg == "--map-image") {
+      const std::string* v = value("a file name");
+      if (!v) break;
+      if (v->empty()) {
+        bad(*v, "a file name");
+        break;
+      }
+      o.screenshot = *v;
+      o.mapImage = true;
     } else if (arg == "--at") {
       const std::string* v = value("a number of seconds");
       if (!v) break;

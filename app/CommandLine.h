@@ -15,6 +15,7 @@ struct Options {
   float frameTime = 1.0f / 60.0f; // virtual frame time of headless and screenshot runs
   std::optional<std::string> screenshot;  // windowed: write the frame at game time `at` here
   double at = 0;
+  bool mapImage = false;  // --map-image: the screenshot shows the whole level from above
   std::optional<std::string> script;     // timed commands to run
   std::optional<std::string> dumpState;  // the state dump after the last frame
   std::optional<std::string> record;     // the seed and every input event

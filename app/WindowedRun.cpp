@@ -1,5 +1,7 @@
 #include "app/WindowedRun.h"
 
+#include "app/MapImage.h"
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -72,6 +74,7 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw
     if (PastEnd(world, options, frame)) break;
     if (options.screenshot && !requested && world.time().time + world.GameTimeOf(frame) * 1.5 >= options.at) {
       renderer.RequestScreenshot(*options.screenshot);
+      if (options.mapImage) FrameWholeMap(world);
       requested = true;
     }
     renderer.SetDrawEveryFrame(!(options.screenshot && !requested) && !automation.screenshotAhead());

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/dialogue/DialogueComponents.h"
 #include "engine/input/InputSystem.h"
+#include "engine/map/TiledMapLoader.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -23,6 +24,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterAnimComponents(registry);
   RegisterUiComponents(registry);
   RegisterDialogueComponents(registry);
+  RegisterMapComponents(registry);
 }
 
 void AddEngineSystems(World& world) {

@@ -26,8 +26,6 @@ using RecastPtr = std::unique_ptr<T, RecastFree>;
 constexpr unsigned short kWalkableFlag = 1;
 // The mesh is flat at height 0; the voxel column only needs to hold it.
 constexpr float kHeightRange = 1.0f;
-// Nodes of the query's search: enough for a way across a large map.
-constexpr int kQueryNodes = 8192;
 constexpr float kCellHeight = 0.1f;
 
 bool IsValidRect(const NavRect& r) { return r.max.x > r.min.x && r.max.y > r.min.y; }
@@ -184,7 +182,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
     return nullptr;
   }
   dtNavMeshQuery* query = dtAllocNavMeshQuery();
-  if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) {
+  if (!query || dtStatusFailed(query->init(mesh, 2048))) {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
     error = "Detour could not make a query for the mesh";
@@ -207,41 +205,6 @@ std::optional<Vec2> NavMesh::NearestPoint(Vec2 p, float searchRadius) const {
   if (dtStatusFailed(query_->findNearestPoly(center, extents, &filter, &ref, nearest)) || ref == 0)
     return std::nullopt;
   return FromDetour(nearest);
-}
-
-std::vector<Vec2> NavMesh::FindPath(Vec2 from, Vec2 to, float searchRadius) const {
-  constexpr int kMaxPolys = 2048;
-  const float extents[3] = {searchRadius, kHeightRange, searchRadius};
-  dtQueryFilter filter;
-  float start[3], goal[3], startOnMesh[3], goalOnMesh[3];
-  ToDetour(from, start);
-  ToDetour(to, goal);
-  dtPolyRef startRef = 0, goalRef = 0;
-  if (dtStatusFailed(query_->findNearestPoly(start, extents, &filter, &startRef, startOnMesh)) ||
-      startRef == 0 ||
-      dtStatusFailed(query_->findNearestPoly(goal, extents, &filter, &goalRef, goalOnMesh)) || goalRef == 0)
-    return {};
-
-  dtPolyRef polys[kMaxPolys];
-  int polyCount = 0;
-  if (dtStatusFailed(query_->findPath(startRef, goalRef, startOnMesh, goalOnMesh, &filter, polys, &polyCount,
-                                      kMaxPolys)) ||
-      polyCount == 0)
-    return {};
-  // A partial path ends on the polygon closest to the goal: aim at the goal's nearest point there.
-  float end[3] = {goalOnMesh[0], goalOnMesh[1], goalOnMesh[2]};
-  if (polys[polyCount - 1] != goalRef)
-    query_->closestPointOnPoly(polys[polyCount - 1], goalOnMesh, end, nullptr);
-
-  float corners[kMaxPolys * 3];
-  int cornerCount = 0;
-  if (dtStatusFailed(query_->findStraightPath(startOnMesh, end, polys, polyCount, corners, nullptr, nullptr,
-                                              &cornerCount, kMaxPolys)))
-    return {};
-  std::vector<Vec2> path;
-  path.reserve(static_cast<std::size_t>(cornerCount));
-  for (int i = 0; i < cornerCount; ++i) path.push_back(FromDetour(corners + 3 * i));
-  return path;
 }
 
 }  // namespace kw

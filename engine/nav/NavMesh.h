@@ -55,11 +55,9 @@ class NavMesh {
 
   // The closest point of the mesh within `searchRadius` of p (measured per axis), if any.
   std::optional<Vec2> NearestPoint(Vec2 p, float searchRadius) const;
-
-  // The corners of the shortest way over the mesh from `from` to `to`, each first taken to the
-  // nearest mesh point within `searchRadius`: the start point first, the goal (or, on a part
-  // of the mesh the start cannot reach, the closest reachable point to it) last. Empty when
-  // either end has no mesh point that close.
+  // The corners of a walk on the mesh from the point nearest `from` to the point nearest `to`
+  // (both within `searchRadius`), both ends included; empty when either end is off the mesh
+  // or the mesh does not connect them.
   std::vector<Vec2> FindPath(Vec2 from, Vec2 to, float searchRadius) const;
 
  private:

@@ -2,6 +2,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Body.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CircleCollider.h"
 
@@ -11,6 +12,7 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
   registry.Add<Body>("Body");
   registry.Add<CircleCollider>("CircleCollider");
   registry.Add<CapsuleCollider>("CapsuleCollider");
+  registry.Add<BoxCollider>("BoxCollider");
 }
 
 }  // namespace kw

@@ -256,7 +256,7 @@ int Game(const fs::path& game, const fs::path& assets, const fs::path& work) {
   fs::create_directories(work);
   const std::string command = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" +
                               work.string() + "' '" + game.string() +
-                              "' --scene 1 --window 2400x1080 --screenshot '" + shot.string() + "' --at 2";
+                              "' --scene 2 --window 2400x1080 --screenshot '" + shot.string() + "' --at 2";
   std::printf("running: %s\n", command.c_str());
   Check(std::system(command.c_str()) == 0, "the game exits 0 after writing the screenshot");
   Image image;
@@ -409,7 +409,7 @@ int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
   fs::copy(assets, litAssets, fs::copy_options::recursive);
   fs::copy(assets, unlitAssets, fs::copy_options::recursive);
   nlohmann::json player = nlohmann::json::parse(std::ifstream(assets / "Prefabs/Player.json"));
-  nlohmann::json scene = nlohmann::json::parse(std::ifstream(assets / "Scenes/GameScene.json"));
+  nlohmann::json scene = nlohmann::json::parse(std::ifstream(assets / "Scenes/Clearing.json"));
   nlohmann::json openGround = nlohmann::json::array();
   for (const auto& object : scene["objects"]) {
     const std::string from = object.value("template", "");
@@ -418,7 +418,7 @@ int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
       openGround.push_back(object);
   }
   scene["objects"] = openGround;
-  std::ofstream(litAssets / "Scenes/GameScene.json") << scene.dump(1);
+  std::ofstream(litAssets / "Scenes/Clearing.json") << scene.dump(1);
   float lightY = 0, maxRadius = 0;
   for (auto& child : player["children"])
     if (child.value("name", "") == "FlameLight") {
@@ -431,14 +431,14 @@ int Light(const fs::path& game, const fs::path& assets, const fs::path& work) {
   for (auto& object : scene["objects"])
     if (object.value("name", "") == "Main Camera") object["components"][0]["ambient"] = {1, 1, 1, 1};
   std::ofstream(unlitAssets / "Prefabs/Player.json") << player.dump(1);
-  std::ofstream(unlitAssets / "Scenes/GameScene.json") << scene.dump(1);
+  std::ofstream(unlitAssets / "Scenes/Clearing.json") << scene.dump(1);
   Check(maxRadius > 0, "the player's flame light has a FlameLight with a maxRadius");
 
   const auto shoot = [&](const fs::path& root, const fs::path& shot, const std::string& at) {
     const fs::path config = work / ("config-" + shot.stem().string());
     const std::string command =
         "KINDLEWOOD_ASSETS='" + root.string() + "' XDG_CONFIG_HOME='" + config.string() + "' '" +
-        game.string() + "' --scene 1 --window 2400x1080 --screenshot '" + shot.string() + "' --at " + at;
+        game.string() + "' --scene 2 --window 2400x1080 --screenshot '" + shot.string() + "' --at " + at;
     std::printf("running: %s\n", command.c_str());
     Image image;
     const bool ok = std::system(command.c_str()) == 0 && Load(shot, image) &&

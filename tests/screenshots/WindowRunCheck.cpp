@@ -76,7 +76,7 @@ int UnseenFrames(const fs::path& game, const fs::path& assets, const fs::path& w
   }
   std::ofstream(unseen / "script.txt") << kThrow;
 
-  const std::string common = "--scene 1 --seed 5 --window 320x180 --script script.txt";
+  const std::string common = "--scene 2 --seed 5 --window 320x180 --script script.txt";
   Check(Run(game, assets, drawn, drawn / "config", common + " --seconds 3 --debug-overlay",
             drawn / "log.txt") == 0,
         "the run that draws every frame exits 0");
@@ -109,7 +109,7 @@ int FreshSeed(const fs::path& game, const fs::path& assets, const fs::path& work
   std::ofstream(play / "walk.txt")
       << "at 0.2 key down D\nat 0.8 key down W\nat 1.2 key up D\nat 1.5 key up W\n";
 
-  const std::string args = "--scene 1 --window 320x180 --script walk.txt --seconds 2 --dump-state state.json";
+  const std::string args = "--scene 2 --window 320x180 --script walk.txt --seconds 2 --dump-state state.json";
   std::string seeds[2];
   for (int i = 0; i < 2; ++i) {
     const fs::path config = play / ("config" + std::to_string(i)),
@@ -143,7 +143,7 @@ int FreshSeed(const fs::path& game, const fs::path& assets, const fs::path& work
   // A run that takes pictures stays repeatable: seed 0 unless --seed says otherwise.
   std::ofstream(play / "shoot.txt") << "at 0.5 screenshot shot.png\n";
   Check(Run(game, assets, play, play / "config-shots",
-            "--scene 1 --window 320x180 --script shoot.txt --seconds 1 --record shots.jsonl",
+            "--scene 2 --window 320x180 --script shoot.txt --seconds 1 --record shots.jsonl",
             play / "shots.txt") == 0,
         "a windowed run whose script takes a screenshot exits 0");
   std::ifstream shots(play / "shots.jsonl");

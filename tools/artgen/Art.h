@@ -56,5 +56,6 @@ void DrawGround(SpriteSet& set);
 void DrawTrees(SpriteSet& set);
 void DrawLivingWood(SpriteSet& set);
 void DrawLightTowerWorld(SpriteSet& set);
+void DrawMap(SpriteSet& set);  // ArtMap.cpp
 
 }  // namespace kw::art

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   const Group groups[] = {kw::art::DrawPlayer, kw::art::DrawWorld,      kw::art::DrawItems,
                           kw::art::DrawUi,     kw::art::DrawGround,     kw::art::DrawBush,
                           kw::art::DrawHugeTerror, kw::art::DrawTrees, kw::art::DrawLivingWood,
-                          kw::art::DrawLightTowerWorld};
+                          kw::art::DrawLightTowerWorld, kw::art::DrawMap};
   std::vector<kw::art::SpriteSet> drawn(std::size(groups));
   {
     std::vector<std::jthread> workers;

@@ -37,7 +37,7 @@ TEST(ProjectSettingsTest, GameLayersTagsAndScenes) {
     EXPECT_TRUE(s.IsTag(tag)) << tag;
   EXPECT_EQ(s.tags().size(), 11u);
   EXPECT_FALSE(s.IsTag("player"));
-  EXPECT_EQ(s.buildScenes(), (std::vector<std::string>{"Scenes/StartMenu", "Scenes/GameScene"}));
+  EXPECT_EQ(s.buildScenes(), (std::vector<std::string>{"Scenes/StartMenu", "Scenes/GameScene", "Scenes/Clearing"}));
   EXPECT_TRUE(s.LayersCollide(9, 10));
 }
 

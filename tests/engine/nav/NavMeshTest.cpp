@@ -36,8 +36,8 @@ TEST(NavMesh, KeepsTheAgentClearanceFromEdgesAndObstacles) {
   }
 }
 
-// A wall with one gap: the way goes through the gap; a goal on an island ends at the closest
-// reachable point; a goal far off the mesh gives no way at all.
+// A wall with one gap: the way goes through the gap; a goal on an island or off the mesh gives
+// no way at all.
 TEST(NavMesh, FindsTheWayAroundAWall) {
   NavBuildInput input;
   input.walkable = {{{0, 0}, {10, 10}}, {{20, 0}, {24, 4}}};
@@ -54,9 +54,7 @@ TEST(NavMesh, FindsTheWayAroundAWall) {
       way.begin(), way.end(), [](Vec2 corner) { return corner.y > 8 && corner.x > 3.5f && corner.x < 6.5f; });
   EXPECT_TRUE(throughTheGap);
 
-  const std::vector<Vec2> toTheIsland = mesh->FindPath({2, 2}, {22, 2}, 0.5f);
-  ASSERT_FALSE(toTheIsland.empty());
-  EXPECT_LT(toTheIsland.back().x, 10.01f);
+  EXPECT_TRUE(mesh->FindPath({2, 2}, {22, 2}, 0.5f).empty());
 
   EXPECT_TRUE(mesh->FindPath({2, 2}, {15, 2}, 0.5f).empty());
   EXPECT_TRUE(mesh->FindPath({-5, -5}, {2, 2}, 0.5f).empty());

@@ -25,17 +25,20 @@
 
 namespace gametest {
 
-// The real game scene (build index 1) in a headless world with a preference store that is
-// never written to disk, after its first frame: the package is loaded (empty unless the
-// store holds one), the HUD registry is complete. The player stands at the origin.
+// The clearing (build index 2: the game scene's HUD, managers and player in a small 28 x 18
+// clearing with one of every world object, kept for tests) in a headless world with a
+// preference store that is never written to disk, after its first frame: the package is loaded
+// (empty unless the store holds one), the HUD registry is complete. The player stands at the
+// origin.
 class GameSceneTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 0.02f;
+  static constexpr int kClearing = 2;
 
   GameSceneTest() { kw::AddEngineSystems(world); }
 
   void SetUp() override {
-    ASSERT_TRUE(world.LoadScene(1));
+    ASSERT_TRUE(world.LoadScene(kClearing));
     Step();
     player = world.FindObjectOfType<PackageManager>();
     hud = UIManager::instance();

@@ -197,7 +197,7 @@ class RespawnTest : public gametest::GameWorldTest {
  protected:
   void Open(bool withCaptions) {
     if (withCaptions) captions = world.Instantiate("Prefabs/UI/GameSceneController");
-    ASSERT_TRUE(world.LoadScene(1));
+    ASSERT_TRUE(world.LoadScene(2));  // the clearing: the game scene's flow in a small place
     Step();
     health = world.FindObjectOfType<PlayerHealthController>();
     ASSERT_NE(health, nullptr);
