@@ -47,8 +47,10 @@ constexpr double kLineReadSeconds = 0.4;
 constexpr double kPickUpPatience = 3;  // at an item whose pick-up button never shows
 constexpr double kTravelerPatience = 40;
 constexpr double kDoorPatience = 1.5;
-constexpr double kChooseAgainSeconds = 1;  // fuel to fetch is chosen again this often  // standing in the
-                                           // resting tower's door without its button
+constexpr double kChooseAgainSeconds = 1;
+constexpr double kLookAgainSeconds =
+    0.5;  // the world's standing things are looked up this often  // fuel to fetch is chosen again this often
+          // // standing in the resting tower's door without its button
 
 bool Shown(const kw::SceneObject* element) { return element && element->activeInHierarchy(); }
 
@@ -430,22 +432,35 @@ void Bot::Play(kw::World& world) {
   player_ = kw::Handle<kw::SceneObject>(player);
   position_ = PlaneOf(*player);
 
+  // What stands in the world is looked up now and then; where it is, every frame.
+  if (now - lookedAt_ >= kLookAgainSeconds || !spark_ || !tower_) {
+    lookedAt_ = now;
+    spark_ = kw::Handle<SparkController>(world.FindObjectOfType<SparkController>());
+    tower_ = kw::Handle<LightTowerController>(world.FindObjectOfType<LightTowerController>());
+    traveler_ = kw::Handle<TravelerController>(world.FindObjectOfType<TravelerController>());
+    bushes_.clear();
+    for (BushEnemy* bush : world.FindObjectsOfType<BushEnemy>()) bushes_.emplace_back(bush);
+    terrors_.clear();
+    for (HugeTerrorEnemy* terror : world.FindObjectsOfType<HugeTerrorEnemy>()) terrors_.emplace_back(terror);
+  }
   // Dangers: awake bushes, a huge terror on its dash.
   dangers_.clear();
-  for (BushEnemy* bush : world.FindObjectsOfType<BushEnemy>()) {
+  for (const kw::Handle<BushEnemy>& bush : bushes_) {
+    if (!bush || !bush->gameObject().activeInHierarchy()) continue;
     const std::string state = bush->fsmManager ? bush->fsmManager->currentState() : "";
     const bool awake = state == "Chase" || state == "Attack";
     dangers_.push_back({PlaneOf(bush->gameObject()), awake ? 2.0f : 3.3f, awake ? 1.2f : 0.6f});
   }
-  for (HugeTerrorEnemy* terror : world.FindObjectsOfType<HugeTerrorEnemy>()) {
+  for (const kw::Handle<HugeTerrorEnemy>& terror : terrors_) {
+    if (!terror || !terror->gameObject().activeInHierarchy()) continue;
     const bool dashing = terror->fsmManager && terror->fsmManager->currentState() == "Dash";
     dangers_.push_back({PlaneOf(terror->gameObject()), dashing ? 5.0f : 2.0f, dashing ? 2.0f : 0.8f});
   }
 
   UIManager* ui = UIManager::instance();
   const PackageLocalItemsData& store = PackageLocalItemsData::Of(world);
-  SparkController* spark = world.FindObjectOfType<SparkController>();
-  LightTowerController* tower = world.FindObjectOfType<LightTowerController>();
+  SparkController* spark = spark_.get();
+  LightTowerController* tower = tower_.get();
   const float burning = store.burningTime;
   const float carried = CarriedFuel(store);
   const float feedingsLeft = spark ? std::ceil(spark->remain) : SparkController::kFeedings;
@@ -511,7 +526,8 @@ void Bot::Play(kw::World& world) {
 
   // The traveler, once, while the flame is strong enough for a talk.
   if (!talkedToTraveler_ && burning > 120) {
-    if (auto* traveler = world.FindObjectOfType<TravelerController>()) {
+    if (TravelerController* traveler = traveler_.get();
+        traveler && traveler->gameObject().activeInHierarchy()) {
       if (travelerSince_ < 0) travelerSince_ = now;
       kw::SceneObject* button =
           ui && traveler->idx >= 0 && traveler->idx < UIManager::kInteractiveButtonCount

@@ -16,7 +16,12 @@ class SceneObject;
 class World;
 }  // namespace kw
 
+class BushEnemy;
 class DroppedItemController;
+class HugeTerrorEnemy;
+class LightTowerController;
+class SparkController;
+class TravelerController;
 
 // The ending the bot plays for: the choice it takes in the ending dialogue.
 enum class BotEnding { EndingA, EndingB };
@@ -91,6 +96,12 @@ class Bot : public kw::System {
   kw::Handle<kw::SceneObject> player_;
   kw::Vec2 position_{0};
   std::vector<BotDanger> dangers_;
+  double lookedAt_ = -10;
+  kw::Handle<SparkController> spark_;
+  kw::Handle<LightTowerController> tower_;
+  kw::Handle<TravelerController> traveler_;
+  std::vector<kw::Handle<BushEnemy>> bushes_;
+  std::vector<kw::Handle<HugeTerrorEnemy>> terrors_;
 
   // Where it is in its play.
   std::string goal_ = "StartGame";
