@@ -105,6 +105,12 @@ std::vector<Span> Rasterise(const std::vector<Vec2>& polygon, float step) {
   return out;
 }
 
+// Where the world's coordinates stay precise enough for physics and navigation.
+constexpr float kReach = 100000;
+bool InReach(Vec2 p) { return std::abs(p.x) <= kReach && std::abs(p.y) <= kReach; }
+// The largest obstacle outline, in units on a side.
+constexpr float kMaxObstacleSide = 256;
+
 Vec2 Rotate(Vec2 p, float degreesClockwise) {
   // Tiled's y grows downwards, so its clockwise turn is the usual counter-clockwise formula.
   const float a = glm::radians(degreesClockwise);
@@ -125,6 +131,11 @@ class Builder {
     for (const char* key : {"unitsPerTile", "originX", "originY"})
       if (const TiledProperty* p = map.properties.Find(key); p && !p->value.is_number())
         at.Fail(std::string("properties.") + key, "expected a number");
+    for (Vec2 corner : {frame_.World({0, 0}),
+                        frame_.World({map.width * frame_.tilePixels.x, map.height * frame_.tilePixels.y})})
+      if (!InReach(corner))
+        at.Fail("properties.originX", "the map reaches farther than " + std::to_string(int(kReach)) +
+                                          " units from the world origin");
   }
 
   Json Build() {
@@ -305,6 +316,9 @@ class Builder {
       const Place at{map_.file, ObjectPath(layer.name, o)};
       if (o.type.empty())
         at.Fail("type", "an object needs a class (the Class, or Type, field in Tiled) naming what it is");
+      if (!InReach(Anchor(o)))
+        at.Fail("x", "the object lies farther than " + std::to_string(int(kReach)) +
+                         " units from the world origin");
       children.push_back(o.type == "Obstacle" ? Obstacle(o, at) : Instance(o, at));
     }
     return {{"name", layer.name}, {"children", std::move(children)}};
@@ -319,6 +333,10 @@ class Builder {
     if (o.shape == TiledObject::Shape::Point || o.shape == TiledObject::Shape::Polyline ||
         (o.shape != TiledObject::Shape::Polygon && (o.size.x <= 0 || o.size.y <= 0)))
       at.Fail("type", "an obstacle needs an area: a rectangle, an ellipse or a polygon");
+    const Vec2 extent = frame_.Size(o.size);
+    if (extent.x > kMaxObstacleSide || extent.y > kMaxObstacleSide)
+      at.Fail("width",
+              "an obstacle is larger than " + std::to_string(int(kMaxObstacleSide)) + " units on a side");
     if (round) {
       const float radius = frame_.Size(o.size).x / 2;
       components.push_back({{"type", "CircleCollider"}, {"radius", Round(radius)}});
@@ -330,7 +348,7 @@ class Builder {
       components.push_back({{"type", "NavMeshObstacle"}, {"shape", "Box"}, {"size", Vec(size)}});
       footY = centre.y - size.y / 2;
     } else {
-      // Any other outline: strips of boxes a tenth of a tile high.
+      // Any other outline: strips of boxes.
       std::vector<Vec2> outline;
       if (o.shape == TiledObject::Shape::Polygon) {
         for (Vec2 p : o.points) outline.push_back(frame_.World(o.position + Rotate(p, o.rotation)) - centre);
@@ -345,7 +363,17 @@ class Builder {
         for (Vec2 corner : {Vec2(0, 0), Vec2(o.size.x, 0), o.size, Vec2(0, o.size.y)})
           outline.push_back(frame_.World(o.position + Rotate(corner, o.rotation)) - centre);
       }
-      const auto strips = Rasterise(outline, frame_.unitsPerTile / 10);
+      Vec2 lo = outline[0], hi = outline[0];
+      for (Vec2 p : outline) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      if (hi.x - lo.x > kMaxObstacleSide || hi.y - lo.y > kMaxObstacleSide)
+        at.Fail("polygon", "an obstacle's outline is larger than " + std::to_string(int(kMaxObstacleSide)) +
+                               " units on a side");
+      // Boxes a tenth of a tile high, and no more than 200 rows and columns of them.
+      const float step = std::max(frame_.unitsPerTile / 10, std::max(hi.x - lo.x, hi.y - lo.y) / 200);
+      const auto strips = Rasterise(outline, step);
       if (strips.empty()) at.Fail("polygon", "the outline covers no area");
       footY = centre.y;
       for (const Span& s : strips) {
@@ -428,12 +456,13 @@ class Builder {
         object["overrides"] = {{"", {{"components", fields}}}};
       } else {
         Json& components = object["components"];
-        for (const auto& [type, values] : fields.items()) {
+        for (const auto& field : fields.items()) {
+          const std::string type = field.key();
           auto c = std::find_if(components.begin(), components.end(),
                                 [&](const Json& entry) { return entry.value("type", "") == type; });
           if (c == components.end())
             at.Fail("properties." + type, "the class \"" + o.type + "\" has no component " + type);
-          c->update(values);
+          c->update(field.value());
         }
       }
     }

@@ -11,6 +11,7 @@
 //     the game scene at 20:9 (work folder/Game.png): the player lit by its flame, the HUD, the
 //     debug overlay only when asked for
 //   kw_screenshot_check --light <kindlewood> <assets folder> <work folder>
+//   kw_screenshot_check --map <kindlewood> <assets folder> <work folder>
 //     the flame's light at 300 s and at 60 s of burning time against the unlit ground
 
 #include <stb_image.h>
@@ -201,10 +202,11 @@ int Hud(const fs::path& game, const fs::path& generated, const fs::path& work) {
       "HUD", {{"type", "Canvas"}, {"referenceResolution", {1920, 1080}}, {"matchWidthOrHeight", 1}}, {},
       nlohmann::json::array(
           // A list of one picture is spelt as an array: {x} of a json x is a copy for Clang.
-          {Element("Joystick", Rect({0, 0}, {60, 60}, {300, 300}),
-                   nlohmann::json::array({Picture("Sprites/UI/JoystickBase")}),
-                   nlohmann::json::array({Element("Knob", Rect({0.5f, 0.5f}, {0, 0}, {130, 130}),
-                                                  nlohmann::json::array({Picture("Sprites/UI/JoystickKnob")}))})),
+          {Element(
+               "Joystick", Rect({0, 0}, {60, 60}, {300, 300}),
+               nlohmann::json::array({Picture("Sprites/UI/JoystickBase")}),
+               nlohmann::json::array({Element("Knob", Rect({0.5f, 0.5f}, {0, 0}, {130, 130}),
+                                              nlohmann::json::array({Picture("Sprites/UI/JoystickKnob")}))})),
            Element("AttackButton", Rect({1, 0}, {-80, 80}, {220, 220}),
                    {Picture("Sprites/UI/ButtonAttack"), {{"type", "Button"}}}),
            Element("PickUpButton", Rect({1, 0}, {-340, 90}, {160, 160}),
@@ -582,12 +584,49 @@ int StartMenu(const fs::path& game, const fs::path& assets, const fs::path& work
 
 }  // namespace
 
+// The whole level from above (--map-image): the picture has the window's size, the map fills
+// every quarter of it (the night lifted), and the lake shows blue in its lower half.
+int WholeMap(const fs::path& game, const fs::path& assets, const fs::path& work) {
+  constexpr int kMapWidth = 1200, kMapHeight = 825;
+  const fs::path shot = work / "Map.png";
+  std::error_code error;
+  fs::remove_all(work, error);
+  fs::create_directories(work);
+  const std::string command = "KINDLEWOOD_ASSETS='" + assets.string() + "' XDG_CONFIG_HOME='" +
+                              work.string() + "' '" + game.string() +
+                              "' --scene 1 --window 1200x825 --map-image '" + shot.string() + "' --at 1";
+  std::printf("running: %s\n", command.c_str());
+  Check(std::system(command.c_str()) == 0, "the game exits 0 after writing the map");
+  Image image;
+  if (!Check(Load(shot, image) && image.width == kMapWidth && image.height == kMapHeight,
+             "the map " + shot.string() + " is 1200x825"))
+    return 1;
+  for (int q = 0; q < 4; ++q) {
+    const int x0 = (q % 2) * kMapWidth / 2, y0 = (q / 2) * kMapHeight / 2;
+    int seen = 0, all = 0;
+    for (int y = y0; y < y0 + kMapHeight / 2; y += 2)
+      for (int x = x0; x < x0 + kMapWidth / 2; x += 2, ++all)
+        if (Brightest(image.at(x, y)) > 35) ++seen;
+    Check(seen > all / 5, "quarter " + std::to_string(q) + " of the map shows ground (" +
+                              std::to_string(100 * seen / all) + "% of it)");
+  }
+  int water = 0, lower = 0;
+  for (int y = kMapHeight / 2; y < kMapHeight; y += 2)
+    for (int x = 0; x < kMapWidth; x += 2, ++lower) {
+      const unsigned char* p = image.at(x, y);
+      if (p[2] > 60 && p[2] > p[0] + 25) ++water;
+    }
+  Check(water > lower / 100, "the lake shows blue in the lower half (" + std::to_string(water) + " pixels)");
+  return failures == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--gallery") return Gallery(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--hud") return Hud(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--game") return Game(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--start-menu") return StartMenu(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--light") return Light(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--map") return WholeMap(argv[2], argv[3], argv[4]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: %s <kindlewood> <scene assets folder> <work folder>\n", argv[0]);
     return 2;

@@ -63,14 +63,15 @@ Canvas Roots() {
   return c;
 }
 
-// A clump of dark trees, 3 units wide and 4 tall, its foot at the bottom middle.
+// A clump of dark firs, 3 units wide and up to 3 tall (low enough not to hide the player for
+// long behind a wall south of it), its foot at the bottom middle.
 Canvas Thicket(uint32_t seed) {
-  Canvas c(384, 512);
+  Canvas c(384, 400);
   const glm::vec2 foot(192, 40);
   c.Fill(Ellipse(foot, glm::vec2(170, 34)), WithAlpha(pal::kInk, 0.55f));
   for (int i = 0; i < 5; ++i) {
     const float x = 60 + 264 * Hash01(i, seed);
-    const float h = 300 + 150 * Hash01(i, seed + 1);
+    const float h = 210 + 140 * Hash01(i, seed + 1);
     const float w = 70 + 40 * Hash01(i, seed + 2);
     const glm::vec2 base(x, foot.y + 10 * Hash01(i, seed + 3));
     c.FillOutlined(Capsule(base, base + glm::vec2(0, h * 0.4f), 12, 8),
@@ -112,7 +113,7 @@ Canvas Rock(uint32_t seed) {
 
 void DrawMap(SpriteSet& set) {
   for (int i = 0; i < 3; ++i)
-    set.Add("Sprites/Map/Thicket_" + std::to_string(i), Thicket(1400 + 17 * i), glm::vec2(0.5f, 40 / 512.0f),
+    set.Add("Sprites/Map/Thicket_" + std::to_string(i), Thicket(1400 + 17 * i), glm::vec2(0.5f, 40 / 400.0f),
             kWorldPpu,
             "Thicket: dark firs standing on a 2-unit map cell, the wall along the paths (drawn where it "
             "meets open ground).");
