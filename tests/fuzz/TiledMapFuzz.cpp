@@ -7,6 +7,7 @@
 
 #include "engine/EngineComponents.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/DataError.h"
 #include "engine/data/Resources.h"
 #include "engine/data/Template.h"
