@@ -2,7 +2,7 @@
 # the run must end with exit code 0 and the ending's caption on the screen (checked in the state
 # dump), and its recording, replayed, must give the same dump byte for byte. Prints the game
 # time the play took and the wall time of the run.
-#   cmake -DGAME=path/to/kindlewood -DENDING=EndingA -DCAPTION=REGEX -DOUT=folder [-DREPLAY=OFF] -P BotPlay.cmake
+#   cmake -DGAME=path/to/kindlewood -DENDING=EndingA -DCAPTION=REGEX -DOUT=folder -P BotPlay.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/FreshConfig.cmake)
 file(MAKE_DIRECTORY "${OUT}")
 file(REMOVE "${OUT}/play.json" "${OUT}/replay.json" "${OUT}/play.jsonl")
@@ -37,9 +37,6 @@ if(NOT active STREQUAL "\"active\": true" OR NOT text MATCHES "${CAPTION}")
   message(FATAL_ERROR "the ending's caption is not on the screen: ${active}, text '${text}', expected '${CAPTION}'")
 endif()
 
-if(DEFINED REPLAY AND NOT REPLAY)
-  return()
-endif()
 kw_fresh_config()
 execute_process(COMMAND "${GAME}" --headless --replay "${OUT}/play.jsonl" --dump-state "${OUT}/replay.json"
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
