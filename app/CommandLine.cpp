@@ -28,6 +28,7 @@ const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
          "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
          "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--map-image FILE]\n"
+         "                  [--bot ENDING]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the clearing)\n"
          "  --seed S         seed of every random number (default: 0 for headless runs and runs that\n"
@@ -44,7 +45,9 @@ const char* Usage() {
          "  --at T           game time of the screenshot in seconds\n"
          "  --map-image F    write a picture of the whole level from above (at --at) to the PNG F\n"
          "  --window WxH     size of the window in screen points (default 1280x720)\n"
-         "  --debug-overlay  show the debug overlay (labels, debug lines) from the start; F3 toggles it\n";
+         "  --debug-overlay  show the debug overlay (labels, debug lines) from the start; F3 toggles it\n"
+         "  --bot ENDING     a bot plays from the start menu to ENDING (EndingA or EndingB) with a\n"
+         "                   player's inputs, then quits; exit code 1 names where it got stuck\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -135,6 +138,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       }
       auto& slot = arg == "--script" ? o.script : arg == "--dump-state" ? o.dumpState : arg == "--record" ? o.record : o.replay;
       slot = *v;
+    } else if (arg == "--bot") {
+      const std::string* v = value("an ending (EndingA or EndingB)");
+      if (!v) break;
+      if (*v != "EndingA" && *v != "EndingB") {
+        bad(*v, "an ending (EndingA or EndingB)");
+        break;
+      }
+      o.bot = *v;
     } else if (arg == "--window") {
       const std::string* v = value("a size like 2400x1080");
       if (!v) break;
@@ -150,6 +161,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       break;
     }
   }
+  if (result.error.empty() && o.bot && (o.script || o.replay))
+    result.error = o.script ? "--bot and --script cannot be used together"
+                            : "--bot and --replay cannot be used together";
   return result;
 }
 

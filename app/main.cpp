@@ -21,6 +21,7 @@
 #include "engine/platform/WindowSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/scene/World.h"
+#include "game/Bot/Bot.h"
 #include "game/GameComponents.h"
 #include "game/GameStateDump.h"
 
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
   // Automation feeds the input, so it comes before every other system.
   kw::Automation& automation = kw::Automation::Install(world, std::move(*planned.plan), GameStateDumpHooks());
   kw::AddEngineSystems(world);
+  // A bot plays with a player's inputs, fed through the automation (and so recorded).
+  Bot* bot = options.bot ? &world.AddSystem<Bot>(automation, *BotEndingFromName(*options.bot)) : nullptr;
   if (options.headless) kw::AudioSystem::Of(world).SetMuted(true);
   // The interface is laid out for the real screen from the first creation step on: the
   // window's drawing area, or the --window size of a headless run.
@@ -167,6 +170,17 @@ int main(int argc, char** argv) {
   int code = window ? app::RunWindowed(world, *window, run, automation)
                     : (RunHeadless(world, run, automation, frameTime), 0);
   automation.Finish();
+  if (bot) {
+    if (!bot->outcome()) {
+      kw::Log::Error("bot: the run ended before the bot reached an ending");
+      code = 1;
+    } else if (bot->outcome()->reached) {
+      kw::Log::Info(bot->outcome()->message);
+    } else {
+      kw::Log::Error(bot->outcome()->message);
+      code = 1;
+    }
+  }
   if (options.dumpState && !automation.WriteDump(*options.dumpState)) code = 1;
   if (automation.failed()) code = 1;
   running.reset();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/data/DataError.h"
 #include "engine/nav/NavMesh.h"
@@ -24,14 +26,38 @@ TEST(NavMesh, KeepsTheAgentClearanceFromEdgesAndObstacles) {
     bool walkable;
   };
   const Probe probes[] = {
-      {{2, 2}, true},   {{0.1f, 5}, false}, {{5, 5}, false},   {{5, 6.1f}, false},
-      {{5, 6.6f}, true}, {{1, 9}, false},   {{1, 7.5f}, true}, {{9.8f, 9.8f}, false},
+      {{2, 2}, true},    {{0.1f, 5}, false}, {{5, 5}, false},   {{5, 6.1f}, false},
+      {{5, 6.6f}, true}, {{1, 9}, false},    {{1, 7.5f}, true}, {{9.8f, 9.8f}, false},
   };
   for (const Probe& p : probes) {
     const auto nearest = mesh->NearestPoint(p.at, 0.05f);
     const bool onMesh = nearest && glm::distance(*nearest, p.at) < 0.01f;
     EXPECT_EQ(onMesh, p.walkable) << p.at.x << ", " << p.at.y;
   }
+}
+
+// A wall with one gap: the way goes through the gap; a goal on an island or off the mesh gives
+// no way at all.
+TEST(NavMesh, FindsTheWayAroundAWall) {
+  NavBuildInput input;
+  input.walkable = {{{0, 0}, {10, 10}}, {{20, 0}, {24, 4}}};
+  input.blockedBoxes = {{{4, 0}, {6, 8}}};
+  std::string error;
+  auto mesh = NavMesh::Build(input, error);
+  ASSERT_TRUE(mesh) << error;
+
+  const std::vector<Vec2> way = mesh->FindPath({2, 2}, {8, 2}, 0.5f);
+  ASSERT_GE(way.size(), 3u);
+  EXPECT_LT(glm::distance(way.front(), Vec2(2, 2)), 0.01f);
+  EXPECT_LT(glm::distance(way.back(), Vec2(8, 2)), 0.01f);
+  const bool throughTheGap = std::any_of(
+      way.begin(), way.end(), [](Vec2 corner) { return corner.y > 8 && corner.x > 3.5f && corner.x < 6.5f; });
+  EXPECT_TRUE(throughTheGap);
+
+  EXPECT_TRUE(mesh->FindPath({2, 2}, {22, 2}, 0.5f).empty());
+
+  EXPECT_TRUE(mesh->FindPath({2, 2}, {15, 2}, 0.5f).empty());
+  EXPECT_TRUE(mesh->FindPath({-5, -5}, {2, 2}, 0.5f).empty());
 }
 
 TEST(NavMesh, NothingWalkableIsAnError) {
