@@ -1,10 +1,12 @@
-// kw_atlasgen <resource root>
+// kw_atlasgen <resource root> [<assets folder>]
 // Packs every sprite image below <resource root>/Sprites (the generated art) into atlas pages,
 // <resource root>/Atlas/Sprites_<n>.rgba (raw RGBA rows, top row first), and writes the index
 // <resource root>/Atlas/Sprites.json: per sprite its page, where it sits and its sidecar.
 //
-// The first frames of animations and the still sprites are packed first, so the pages a scene
-// needs for its first frame are few; the renderer uploads the others after it.
+// The sprites the game shows first are packed first, so the pages a scene needs for its first
+// frame are few (the renderer uploads the others after it): every sprite the assets name
+// outside animation clips, and the first frame of every clip; later frames of clips (and
+// sprites nothing names) come after.
 //
 // Each image is cut down to the box of its visible pixels grown by one pixel (the fragments
 // that could still show something under bilinear filtering), and framed by a one-pixel ring
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,14 +32,36 @@ constexpr int kPageSize = 2048;
 constexpr int kMaxPages = 64;  // layers of one texture array; GLES 3.0 promises 256
 constexpr int kRing = 1;
 
-// "Walk_3" is a later frame; "Walk_0" and "Stick" are not.
-bool IsLaterFrame(const std::string& path) {
-  const std::size_t underscore = path.rfind('_');
-  if (underscore == std::string::npos || underscore + 1 == path.size() ||
-      path.find('/', underscore) != std::string::npos)
-    return false;
-  const std::string number = path.substr(underscore + 1);
-  return number.find_first_not_of("0123456789") == std::string::npos && std::stoi(number) != 0;
+std::string SpritePathOf(const nlohmann::json& frame) {
+  if (frame.is_string()) return frame.get<std::string>();
+  if (frame.is_object() && frame.contains("sprite") && frame["sprite"].is_string()) return frame["sprite"];
+  return "";
+}
+
+// The sprite paths the assets' JSON names: `shownFirst` gets every path named outside an
+// animation controller and, of a controller, the first frame of the clip of its first state
+// (the one an animator enters first); `later` gets the other frames of its clips.
+void CollectNamedSprites(const nlohmann::json& value, std::set<std::string>& shownFirst,
+                         std::set<std::string>& later) {
+  if (value.is_object() && value.contains("clips") && value["clips"].is_object() &&
+      value.contains("states") && value["states"].is_array()) {
+    const nlohmann::json& states = value["states"];
+    const std::string entered = !states.empty() && states[0].is_object() && states[0].contains("clip") &&
+                                        states[0]["clip"].is_string()
+                                    ? states[0]["clip"].get<std::string>()
+                                    : "";
+    for (const auto& [name, clip] : value["clips"].items()) {
+      if (!clip.is_object()) continue;
+      if (clip.contains("sheet")) (name == entered ? shownFirst : later).insert(SpritePathOf(clip["sheet"]));
+      if (!clip.contains("frames") || !clip["frames"].is_array()) continue;
+      for (std::size_t i = 0; i < clip["frames"].size(); ++i)
+        (name == entered && i == 0 ? shownFirst : later).insert(SpritePathOf(clip["frames"][i]));
+    }
+  } else if (value.is_object() || value.is_array()) {
+    for (const nlohmann::json& item : value) CollectNamedSprites(item, shownFirst, later);
+  } else if (value.is_string() && value.get<std::string>().starts_with("Sprites/")) {
+    shownFirst.insert(value.get<std::string>());
+  }
 }
 
 struct Image {
@@ -102,11 +127,23 @@ struct Packer {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kw_atlasgen <resource root>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: kw_atlasgen <resource root> [<assets folder>]\n");
     return 2;
   }
   const fs::path root = argv[1];
+  std::set<std::string> shownFirst, laterFrames;
+  if (argc == 3) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(argv[2])) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+      const nlohmann::json json = nlohmann::json::parse(ReadText(entry.path()), nullptr, false);
+      if (!json.is_discarded()) CollectNamedSprites(json, shownFirst, laterFrames);
+    }
+  }
+  // Without the assets everything counts as shown first.
+  const auto later = [&](const std::string& path) {
+    return argc == 3 && !path.empty() && !shownFirst.contains(path);
+  };
   std::vector<Image> images;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / "Sprites")) {
     const fs::path& file = entry.path();
@@ -146,8 +183,8 @@ int main(int argc, char** argv) {
 
   std::vector<Image*> order;
   for (Image& image : images) order.push_back(&image);
-  std::sort(order.begin(), order.end(), [](const Image* a, const Image* b) {
-    if (IsLaterFrame(a->path) != IsLaterFrame(b->path)) return IsLaterFrame(b->path);
+  std::sort(order.begin(), order.end(), [&](const Image* a, const Image* b) {
+    if (later(a->path) != later(b->path)) return later(b->path);
     if (a->trimH != b->trimH) return a->trimH > b->trimH;
     if (a->trimW != b->trimW) return a->trimW > b->trimW;
     return a->path < b->path;
@@ -205,10 +242,9 @@ int main(int argc, char** argv) {
   for (const Image& image : images) used += static_cast<std::size_t>(image.trimW + 2) * (image.trimH + 2);
   int firstFramePages = 0;
   for (const Image& image : images)
-    if (!IsLaterFrame(image.path)) firstFramePages = std::max(firstFramePages, image.page + 1);
-  std::printf(
-      "kw_atlasgen: %zu sprites on %zu pages of %d px (%.0f %% used; first frames and stills on %d)\n",
-      images.size() - 1, pages.size(), kPageSize, 100.0 * used / (pages.size() * kPageSize * kPageSize),
-      firstFramePages);
+    if (!later(image.path)) firstFramePages = std::max(firstFramePages, image.page + 1);
+  std::printf("kw_atlasgen: %zu sprites on %zu pages of %d px (%.0f %% used; shown first on %d)\n",
+              images.size() - 1, pages.size(), kPageSize,
+              100.0 * used / (pages.size() * kPageSize * kPageSize), firstFramePages);
   return 0;
 }
