@@ -33,6 +33,8 @@ if [ -n "$missing" ]; then
   exit 0
 fi
 
+GAME=$(realpath "$GAME")
+BARE=$(realpath "$BARE")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export XDG_CONFIG_HOME=$WORK/config
@@ -41,7 +43,7 @@ printf 'at 0 quit\n' >"$WORK/first-frame.txt"
 # --- draw calls and GL calls per frame -----------------------------------------------------
 if command -v apitrace >/dev/null; then
   (cd "$WORK" && xvfb-run -a -s "-screen 0 ${WINDOW}x24" \
-    apitrace trace --api egl -o "$WORK/game.trace" "$OLDPWD/$GAME" --scene 1 --seed 0 --window $WINDOW \
+    apitrace trace --api egl -o "$WORK/game.trace" "$GAME" --scene 1 --seed 0 --window $WINDOW \
     --seconds 1.5 >"$WORK/trace.log" 2>&1)
   apitrace dump --color=never "$WORK/game.trace" 2>/dev/null | python3 -c '
 import re, sys, statistics
@@ -99,7 +101,7 @@ print("startup_first_frame_x_bare\t%.2f\tx\tstartup to the first frame (no scree
 share = max(m["shot"] - m["frame"], 0) / m["shot"] * 100
 print("screenshot_write_share\t%.0f\t%%\tshare of a screenshot run spent reading back and writing the PNG\tsmaller" % share)
 EOF
-out=$(xvfb-run -a -s "-screen 0 ${WINDOW}x24" python3 "$WORK/pair.py" "$(realpath "$GAME")" "$(realpath "$BARE")" \
+out=$(xvfb-run -a -s "-screen 0 ${WINDOW}x24" python3 "$WORK/pair.py" "$GAME" "$BARE" \
   "$RUNS" $WINDOW "$WORK" 2>&1)
 if printf '%s\n' "$out" | grep -q '^startup_screenshot_x_bare'; then
   printf '%s\n' "$out" | grep -P '^\w+\t'
