@@ -1,24 +1,31 @@
 #include "engine/render/internal/GpuRenderer.h"
 
 #include <GLES3/gl3.h>
-
+#include <fcntl.h>
 #include <stb_image.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/render/internal/Shaders.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/internal/Shaders.h"
 #include "engine/text/GlyphAtlas.h"
 
 namespace kw {
 
 namespace {
 
-GLuint Compile(GLenum stage, const std::string& source, bool& ok) {
+// Texture units: the atlas pages (one texture array), an image of its own, the glyphs, the light map.
+constexpr int kPagesUnit = 0, kOwnUnit = 1, kGlyphUnit = 2, kLightUnit = 3;
+// The kind number of text quads, after the material kinds.
+constexpr float kTextKind = 6;
+
+GLuint Compile(GLenum stage, const char* source, bool& ok) {
   const GLuint shader = glCreateShader(stage);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
+  glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
   GLint compiled = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -31,35 +38,57 @@ GLuint Compile(GLenum stage, const std::string& source, bool& ok) {
   return shader;
 }
 
+void SetFilter(GLenum target, GLint filter) {
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, GLint filter) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,
-               pixels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RED ? GL_R8 : GL_RGBA8, width, height, 0, format,
+               GL_UNSIGNED_BYTE, pixels);
+  SetFilter(GL_TEXTURE_2D, filter);
   return id;
 }
 
-const char* FeaturesOf(MaterialKind kind) {
-  switch (kind) {
-    case MaterialKind::Dissolve: return "#define DISSOLVE\n";
-    case MaterialKind::HitFlash: return "#define FLASH\n";
-    case MaterialKind::Scroll: return "#define SCROLL\n";
-    default: return "";
+// A page file mapped read-only for its upload.
+struct MappedFile {
+  explicit MappedFile(const std::filesystem::path& file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+      // Populated at once: one call instead of a fault per page of the file.
+      void* p = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                     fd, 0);
+      if (p != MAP_FAILED) data = p, size = static_cast<std::size_t>(status.st_size);
+    }
+    if (fd >= 0) close(fd);
   }
-}
+  ~MappedFile() {
+    if (data) munmap(data, size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  void* data = nullptr;
+  std::size_t size = 0;
+};
 
 }  // namespace
 
 GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&sprites), atlas_(atlas) {
-  for (const auto& [name, kind] : MaterialKindNames()) programs_[kind] = Build(FeaturesOf(kind), shaders::kSpriteFragment);
-  text_ = Build("#define TEXT\n", shaders::kSpriteFragment);
-  light_ = Build("", shaders::kLightFragment);
+  sprite_ = Build(shaders::kSpriteFragment);
+  light_ = Build(shaders::kLightFragment);
+  glUseProgram(sprite_.id);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uPages"), kPagesUnit);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uTexture"), kOwnUnit);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uGlyphs"), kGlyphUnit);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uLightMap"), kLightUnit);
+  glUseProgram(0);
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -69,24 +98,45 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   const auto attribute = [](GLuint index, GLint size, std::size_t offset) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                          reinterpret_cast<const void*>(offset));
   };
-  attribute(0, 2, offsetof(Vertex, position));
-  attribute(1, 2, offsetof(Vertex, uv));
-  attribute(2, 4, offsetof(Vertex, color));
-  attribute(3, 4, offsetof(Vertex, params));
+  attribute(0, 2, offsetof(GpuVertex, position));
+  attribute(1, 2, offsetof(GpuVertex, uv));
+  attribute(2, 4, offsetof(GpuVertex, color));
+  attribute(3, 4, offsetof(GpuVertex, params));
+  attribute(4, 4, offsetof(GpuVertex, region));
+  attribute(5, 4, offsetof(GpuVertex, clip));
+  attribute(6, 2, offsetof(GpuVertex, pageAndKind));
   glBindVertexArray(0);
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
-  textures_[kWhiteTexture] = MakeTexture(1, 1, GL_RGBA, white, GL_NEAREST);
+  whiteTexture_ = MakeTexture(1, 1, GL_RGBA, white, GL_NEAREST);
+  glyphTexture_ = MakeTexture(1, 1, GL_RED, white, GL_NEAREST);
+  const SpriteAtlas* spriteAtlas = sprites_->atlas();
+  const int pageSize = spriteAtlas ? spriteAtlas->pageSize : 1,
+            pages = spriteAtlas ? spriteAtlas->pageCount : 1;
+  pageLoaded_.assign(static_cast<std::size_t>(pages), spriteAtlas == nullptr);
+  glActiveTexture(GL_TEXTURE0 + kPagesUnit);
+  glGenTextures(1, &pagesTexture_);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, pagesTexture_);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, pageSize, pageSize, pages, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  SetFilter(GL_TEXTURE_2D_ARRAY, GL_LINEAR);
+  glActiveTexture(GL_TEXTURE0 + kOwnUnit);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glActiveTexture(GL_TEXTURE0 + kGlyphUnit);
+  glBindTexture(GL_TEXTURE_2D, glyphTexture_);
 }
 
 GpuRenderer::~GpuRenderer() {
-  for (auto& [kind, p] : programs_) glDeleteProgram(p.id);
-  glDeleteProgram(text_.id);
+  glDeleteProgram(sprite_.id);
   glDeleteProgram(light_.id);
-  for (auto& [image, id] : textures_) glDeleteTextures(1, &id);
-  if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
+  for (auto& [image, id] : ownTextures_)
+    if (id != whiteTexture_) glDeleteTextures(1, &id);
+  glDeleteTextures(1, &whiteTexture_);
+  glDeleteTextures(1, &glyphTexture_);
+  glDeleteTextures(1, &pagesTexture_);
   if (lightTexture_) glDeleteTextures(1, &lightTexture_);
   if (lightFbo_) glDeleteFramebuffers(1, &lightFbo_);
   glDeleteBuffers(1, &vbo_);
@@ -94,9 +144,9 @@ GpuRenderer::~GpuRenderer() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-GpuRenderer::Program GpuRenderer::Build(const std::string& defines, const char* fragment) {
+GpuRenderer::Program GpuRenderer::Build(const char* fragment) {
   const GLuint vs = Compile(GL_VERTEX_SHADER, shaders::kSpriteVertex, ok_);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, "#version 300 es\n" + defines + fragment, ok_);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, ok_);
   Program p;
   p.id = glCreateProgram();
   glAttachShader(p.id, vs);
@@ -113,41 +163,71 @@ GpuRenderer::Program GpuRenderer::Build(const std::string& defines, const char* 
     ok_ = false;
   }
   p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
-  p.texture = glGetUniformLocation(p.id, "uTexture");
-  p.lightMap = glGetUniformLocation(p.id, "uLightMap");
   p.viewportSize = glGetUniformLocation(p.id, "uViewportSize");
   return p;
 }
 
-const GpuRenderer::Program& GpuRenderer::ProgramFor(const DrawRun& run) const {
-  if (run.texture == kGlyphAtlasTexture) return text_;
-  return programs_.at(run.material);
+unsigned GpuRenderer::OwnTexture(int image) {
+  if (auto it = ownTextures_.find(image); it != ownTextures_.end()) return it->second;
+  GLuint id = whiteTexture_;
+  const std::filesystem::path& file = sprites_->imageFile(image);
+  if (!file.empty()) {
+    int w = 0, h = 0, channels = 0;
+    if (stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4)) {
+      id = MakeTexture(w, h, GL_RGBA, pixels, GL_LINEAR);
+      stbi_image_free(pixels);
+    } else {
+      Log::Error(file.string() + ": not a readable image (" + stbi_failure_reason() + ")");
+    }
+  }
+  ownTextures_[image] = id;
+  return id;
 }
 
-unsigned GpuRenderer::Texture(int texture) {
-  if (texture == kGlyphAtlasTexture) {
-    if (!atlas_) return textures_[kWhiteTexture];
-    if (!atlasTexture_ || atlasVersion_ != atlas_->version()) {
-      if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
-      atlasTexture_ = MakeTexture(atlas_->width(), atlas_->height(), GL_RED, atlas_->pixels().data(), GL_LINEAR);
-      atlasVersion_ = atlas_->version();
-    }
-    return atlasTexture_;
+void GpuRenderer::UsePage(int page) {
+  const auto index = static_cast<std::size_t>(page);
+  if (index >= pageLoaded_.size() || pageLoaded_[index]) return;
+  pageLoaded_[index] = true;
+  const SpriteAtlas& atlas = *sprites_->atlas();
+  const std::filesystem::path file = atlas.PageFile(page);
+  const MappedFile pixels(file);
+  const std::size_t expected = std::size_t{4} * atlas.pageSize * atlas.pageSize;
+  if (pixels.size != expected) {
+    Log::Error(file.string() + ": not an atlas page (expected " + std::to_string(expected) +
+               " bytes of RGBA)");
+    return;
   }
-  if (auto it = textures_.find(texture); it != textures_.end()) return it->second;
-  const std::string file = sprites_->imageFile(texture).string();
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
-  GLuint id;
-  if (pixels) {
-    id = MakeTexture(w, h, GL_RGBA, pixels, GL_LINEAR);
-    stbi_image_free(pixels);
+  glActiveTexture(GL_TEXTURE0 + kPagesUnit);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, page, atlas.pageSize, atlas.pageSize, 1, GL_RGBA,
+                  GL_UNSIGNED_BYTE, pixels.data);
+}
+
+void GpuRenderer::PreloadPage() {
+  for (std::size_t page = 0; page < pageLoaded_.size(); ++page)
+    if (!pageLoaded_[page]) return UsePage(static_cast<int>(page));
+}
+
+void GpuRenderer::UploadGlyphs() {
+  if (!atlas_ || glyphVersion_ == atlas_->version()) return;
+  glActiveTexture(GL_TEXTURE0 + kGlyphUnit);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (glyphWidth_ != atlas_->width() || glyphHeight_ != atlas_->height()) {
+    glDeleteTextures(1, &glyphTexture_);
+    glyphTexture_ =
+        MakeTexture(atlas_->width(), atlas_->height(), GL_RED, atlas_->pixels().data(), GL_LINEAR);
+    glyphWidth_ = atlas_->width();
+    glyphHeight_ = atlas_->height();
   } else {
-    Log::Error(file + ": not a readable image (" + stbi_failure_reason() + ")");
-    id = textures_[kWhiteTexture];
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, glyphWidth_, glyphHeight_, GL_RED, GL_UNSIGNED_BYTE,
+                    atlas_->pixels().data());
   }
-  textures_[texture] = id;
-  return id;
+  glyphVersion_ = atlas_->version();
+}
+
+GpuRenderer::Binding GpuRenderer::BindingFor(const DrawRun& run) {
+  if (run.texture == kGlyphAtlasTexture || sprites_->atlasPlace(run.texture)) return {};
+  return {OwnTexture(run.texture), run.material == MaterialKind::Scroll};
 }
 
 void GpuRenderer::ResizeLightMap() {
@@ -155,10 +235,12 @@ void GpuRenderer::ResizeLightMap() {
   if (lightFbo_ && w == lightWidth_ && h == lightHeight_) return;
   if (lightTexture_) glDeleteTextures(1, &lightTexture_);
   if (!lightFbo_) glGenFramebuffers(1, &lightFbo_);
+  glActiveTexture(GL_TEXTURE0 + kLightUnit);
   lightTexture_ = MakeTexture(w, h, GL_RGBA, nullptr, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, lightFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lightTexture_, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("the light map framebuffer is incomplete");
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("the light map framebuffer is incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   lightWidth_ = w;
   lightHeight_ = h;
@@ -175,13 +257,38 @@ void GpuRenderer::BeginFrame(int width, int height, Color background) {
   glDisable(GL_CULL_FACE);
   glClearColor(background.x, background.y, background.z, 1);
   glClear(GL_COLOR_BUFFER_BIT);
+  glUseProgram(sprite_.id);
+  glUniform2f(sprite_.viewportSize, static_cast<float>(width_), static_cast<float>(height_));
 }
 
+// The quads as the GPU reads them: each vertex learns where its image sits in the atlas.
 void GpuRenderer::Upload(const DrawList& list) {
+  vertices_.resize(list.vertices().size());
+  const std::vector<Vertex>& from = list.vertices();
+  for (const DrawRun& run : list.runs()) {
+    GpuVertex shared;
+    shared.pageAndKind = {-1, static_cast<float>(run.material)};
+    if (run.texture == kGlyphAtlasTexture) {
+      shared.pageAndKind = {0, kTextKind};
+    } else if (const AtlasPlace* place = sprites_->atlasPlace(run.texture)) {
+      UsePage(place->page);
+      shared.region = place->region;
+      shared.clip = place->clip;
+      shared.pageAndKind.x = static_cast<float>(place->page);
+    }
+    for (std::size_t v = run.firstQuad * 4, end = (run.firstQuad + run.quadCount) * 4; v < end; ++v) {
+      GpuVertex& to = vertices_[v];
+      to = shared;
+      to.position = from[v].position;
+      to.uv = from[v].uv;
+      to.color = from[v].color;
+      to.params = from[v].params;
+    }
+  }
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(Vertex)),
-               list.vertices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)),
+               vertices_.data(), GL_STREAM_DRAW);
   if (list.quadCount() > indexQuads_) {
     indexQuads_ = std::max<std::size_t>(list.quadCount(), indexQuads_ * 2);
     std::vector<std::uint32_t> indices;
@@ -193,6 +300,11 @@ void GpuRenderer::Upload(const DrawList& list) {
   }
 }
 
+void GpuRenderer::Use(const Program& p, const glm::mat4& viewProjection) {
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+}
+
 void GpuRenderer::DrawLightMap(const DrawList& lights, const glm::mat4& viewProjection, Color ambient) {
   glBindFramebuffer(GL_FRAMEBUFFER, lightFbo_);
   glViewport(0, 0, lightWidth_, lightHeight_);
@@ -202,8 +314,7 @@ void GpuRenderer::DrawLightMap(const DrawList& lights, const glm::mat4& viewProj
     Upload(lights);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glUseProgram(light_.id);
-    glUniformMatrix4fv(light_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    Use(light_, viewProjection);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(lights.quadCount() * 6), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
   }
@@ -213,26 +324,29 @@ void GpuRenderer::DrawLightMap(const DrawList& lights, const glm::mat4& viewProj
 
 void GpuRenderer::Draw(const DrawList& list, const glm::mat4& viewProjection) {
   if (list.quadCount() == 0) return;
+  UploadGlyphs();
   Upload(list);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, lightTexture_);
-  for (const DrawRun& run : list.runs()) {
-    const Program& p = ProgramFor(run);
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform1i(p.texture, 0);
-    glUniform1i(p.lightMap, 1);
-    glUniform2f(p.viewportSize, static_cast<float>(width_), static_cast<float>(height_));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, Texture(run.texture));
-    const bool scroll = run.material == MaterialKind::Scroll;
-    if (scroll) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(run.firstQuad * 6 * sizeof(std::uint32_t)));
-    if (scroll) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  Use(sprite_, viewProjection);
+  glActiveTexture(GL_TEXTURE0 + kOwnUnit);
+  // Runs that need the same binding are drawn together.
+  const std::vector<DrawRun>& runs = list.runs();
+  for (std::size_t first = 0; first < runs.size();) {
+    const Binding binding = BindingFor(runs[first]);
+    std::size_t last = first + 1;
+    while (last < runs.size() && BindingFor(runs[last]) == binding) ++last;
+    if (binding.texture) {
+      glBindTexture(GL_TEXTURE_2D, binding.texture);
+      if (binding.wrap) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    }
+    const std::size_t firstQuad = runs[first].firstQuad;
+    const std::size_t quads = runs[last - 1].firstQuad + runs[last - 1].quadCount - firstQuad;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(firstQuad * 6 * sizeof(std::uint32_t)));
+    if (binding.wrap) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     ++drawCalls_;
+    first = last;
   }
   glBindVertexArray(0);
 }

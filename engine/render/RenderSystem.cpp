@@ -47,6 +47,8 @@ void RenderSystem::EndFrame(World& world) {
     viewProjection = glm::ortho(-5 * aspect, 5 * aspect, -5.0f, 5.0f, -1000.0f, 1000.0f);
   }
 
+  // Atlas pages the first frame did not need come in one a frame after it.
+  if (drawnFrames_++ > 0) gpu_->PreloadPage();
   world_.Clear();
   lights_.Clear();
   screen_.Clear();

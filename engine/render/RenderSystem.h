@@ -77,6 +77,7 @@ class RenderSystem : public System {
   std::optional<std::filesystem::path> screenshot_, written_;
   bool drawEveryFrame_ = true, drewLastFrame_ = false, debugOverlay_ = false;
   RenderStats stats_;
+  int drawnFrames_ = 0;
   std::vector<ScreenPass> screenPasses_;
 };
 

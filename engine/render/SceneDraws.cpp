@@ -25,6 +25,11 @@ constexpr float kWorldTextPixels = 48;
 
 bool OnUILayer(const std::string& layer) { return layer == "UI"; }
 
+// The per-object parameters every drawn sprite carries, looked up by number.
+const int kValueId = PropertyToID("_Value");
+const int kSlashId = PropertyToID("_isSlash");
+const int kFloatId = PropertyToID("_Float");
+
 }  // namespace
 
 SceneDraws::SceneDraws(SpriteLibrary& sprites, const ProjectSettings& settings, const Font* font, GlyphAtlas* atlas)
@@ -49,7 +54,7 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
     const Vec2 low = -sprite->pivot * size;
     const Material& m = r->material();
     const bool lit = IsLit(m.kind()) && !OnUILayer(r->sortingLayer());
-    const glm::vec4 params(m.GetFloat("_Value"), static_cast<float>(m.GetInt("_isSlash")), m.GetFloat("_Float"),
+    const glm::vec4 params(m.GetFloat(kValueId), static_cast<float>(m.GetInt(kSlashId)), m.GetFloat(kFloatId),
                            lit ? 1.0f : 0.0f);
     SortedDraw d;
     d.key = {SortingLayer(r->sortingLayer()), r->sortingOrder(), t.position().z, sequence++};

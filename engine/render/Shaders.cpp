@@ -7,28 +7,51 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aParams;
+layout(location = 4) in vec4 aRegion;
+layout(location = 5) in vec4 aClip;
+layout(location = 6) in vec2 aPageAndKind;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vParams;
+out vec4 vRegion;
+out vec4 vClip;
+flat out vec2 vPageAndKind;
 void main() {
   gl_Position = uViewProjection * vec4(aPosition, 0.0, 1.0);
   vUv = aUv;
   vColor = aColor;
   vParams = aParams;
+  vRegion = aRegion;
+  vClip = aClip;
+  vPageAndKind = aPageAndKind;
 }
 )";
 
-// vParams: x "_Value" (dissolve), y "_isSlash" (flash), z "_Float" (scroll), w 1 when lit.
-const char* const kSpriteFragment = R"(
+// Every material kind in one program. vUv: the image's own coordinates (the glyph atlas's for
+// text); vParams: x "_Value" (dissolve), y "_isSlash" (flash), z "_Float" (scroll), w 1 when
+// lit; vPageAndKind: the atlas page (-1: the image of its own in uTexture) and the kind, in
+// the order of MaterialKind, 6 for text.
+const char* const kSpriteFragment = R"(#version 300 es
 precision highp float;
+precision highp sampler2DArray;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
+in vec4 vRegion;
+in vec4 vClip;
+flat in vec2 vPageAndKind;
+uniform sampler2DArray uPages;
 uniform sampler2D uTexture;
+uniform sampler2D uGlyphs;
 uniform sampler2D uLightMap;
 uniform vec2 uViewportSize;
 out vec4 fragColor;
+
+const int kDissolve = 1;
+const int kHitFlash = 2;
+const int kScroll = 3;
+const int kText = 6;
 
 float hash(vec2 p) {
   p = fract(p * vec2(123.34, 456.21));
@@ -43,27 +66,29 @@ float valueNoise(vec2 p) {
              mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), s.x), s.y);
 }
 
-void main() {
+vec4 Texel(int kind) {
   vec2 uv = vUv;
-#ifdef SCROLL
-  uv.x += vParams.z;
-#endif
-  vec4 texel = texture(uTexture, uv);
-#ifdef TEXT
-  texel = vec4(1.0, 1.0, 1.0, texel.r);
-#endif
-  vec4 color = texel * vColor;
-#ifdef DISSOLVE
-  // Noise strictly below 1: at "_Value" 1 (and above) every fragment is gone.
-  float n = min(valueNoise(vUv * 7.0) * 0.7 + valueNoise(vUv * 19.0) * 0.3, 0.999);
-  float v = vParams.x;
-  if (n < v) discard;
-  float edge = (1.0 - smoothstep(0.0, 0.07, n - v)) * step(0.001, v);
-  color.rgb += vec3(1.8, 0.8, 0.25) * edge;
-#endif
-#if defined(FLASH) || defined(DISSOLVE)
-  if (vParams.y > 0.5) color.rgb = vec3(1.0);
-#endif
+  if (kind == kScroll) uv.x += vParams.z;
+  if (kind == kText) return vec4(1.0, 1.0, 1.0, texture(uGlyphs, uv).r);
+  if (vPageAndKind.x < -0.5) return texture(uTexture, uv);
+  // The atlas: the image repeats along x when scrolling, and samples stay inside its box.
+  if (kind == kScroll) uv.x = fract(uv.x);
+  vec2 at = clamp(vRegion.xy + uv * vRegion.zw, vClip.xy, vClip.zw);
+  return texture(uPages, vec3(at, vPageAndKind.x));
+}
+
+void main() {
+  int kind = int(vPageAndKind.y + 0.5);
+  vec4 color = Texel(kind) * vColor;
+  if (kind == kDissolve) {
+    // Noise strictly below 1: at "_Value" 1 (and above) every fragment is gone.
+    float n = min(valueNoise(vUv * 7.0) * 0.7 + valueNoise(vUv * 19.0) * 0.3, 0.999);
+    float v = vParams.x;
+    if (n < v) discard;
+    float edge = (1.0 - smoothstep(0.0, 0.07, n - v)) * step(0.001, v);
+    color.rgb += vec3(1.8, 0.8, 0.25) * edge;
+  }
+  if ((kind == kHitFlash || kind == kDissolve) && vParams.y > 0.5) color.rgb = vec3(1.0);
   if (vParams.w > 0.5) {
     vec3 light = texture(uLightMap, gl_FragCoord.xy / uViewportSize).rgb * 2.0;
     color.rgb *= light;
@@ -74,7 +99,7 @@ void main() {
 )";
 
 // The light map holds half the light, so light can reach twice the plain colour.
-const char* const kLightFragment = R"(
+const char* const kLightFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;

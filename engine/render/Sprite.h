@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 
@@ -38,24 +41,57 @@ struct Sprite {
   glm::vec4 uvRect(int index = 0) const;
 };
 
-// Sprite metadata by resource path, cached; the pixels are read by the renderer when it
-// first draws an image. Image 0 is a built-in 1x1 white image (lines, plain quads).
+// Where an image sits on a page of the sprite atlas, in texture coordinates of the page: the
+// image's own coordinates (0..1 over the whole image) map to page coordinates as
+// origin + uv * scale, and samples stay inside `clip` (the box kept of the image, framed by
+// the pixels clamp-to-edge sampling would read).
+struct AtlasPlace {
+  int page = 0;
+  glm::vec4 region{0};  // origin (x, y) and scale (z, w)
+  glm::vec4 clip{0};    // lowest (x, y) and highest (z, w) sample position
+};
+
+// The sprite atlas baked at build time (tools/atlasgen): pages of raw RGBA in the folder
+// "Atlas" of a resource root, and its index "Atlas/Sprites.json".
+struct SpriteAtlas {
+  std::filesystem::path root;  // the resource root whose sprites it holds
+  int pageSize = 0;
+  int pageCount = 0;
+  std::filesystem::path PageFile(int page) const;
+};
+
+// Sprite metadata by resource path, cached. A sprite of the atlas's resource root is drawn
+// from the atlas (its metadata comes from the index); any other sprite is an image of its own,
+// whose pixels the renderer reads when it first draws it. Image 0 is plain white (lines, plain
+// quads): a block of the atlas when there is one, else a built-in 1x1 image.
 class SpriteLibrary {
  public:
   explicit SpriteLibrary(Resources& resources);
 
   // nullptr (with one logged error per path) for a missing, unreadable or badly described sprite.
   const Sprite* Get(std::string_view path);
-  // The PNG file of an image; empty for the built-in white image.
+  // The PNG file of an image of its own; empty for atlas images and the built-in white image.
   const std::filesystem::path& imageFile(int image) const;
+  // The image's place in the atlas; nullptr for an image of its own.
+  const AtlasPlace* atlasPlace(int image) const;
   std::size_t imageCount() const { return images_.size(); }
+  // The atlas found in the resource roots; nullptr when there is none.
+  const SpriteAtlas* atlas() const { return atlas_ ? &*atlas_ : nullptr; }
 
  private:
+  struct ImageSource {
+    std::filesystem::path file;
+    std::optional<AtlasPlace> place;
+  };
   std::unique_ptr<Sprite> Load(std::string_view path);
+  std::unique_ptr<Sprite> LoadFromAtlas(std::string_view path, const nlohmann::json& entry);
+  void OpenAtlas();
 
   Resources* resources_;
-  std::vector<std::filesystem::path> images_;
+  std::vector<ImageSource> images_;
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+  std::optional<SpriteAtlas> atlas_;
+  std::shared_ptr<const nlohmann::json> atlasIndex_;
 };
 
 }  // namespace kw

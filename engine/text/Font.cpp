@@ -9,6 +9,11 @@
 #include <iterator>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 
 namespace kw {
@@ -29,34 +34,59 @@ constexpr std::array<const char*, 4> kCjkFontPaths = {
 }  // namespace
 
 Font::Font(std::vector<unsigned char> bytes, std::string name)
-    : bytes_(std::move(bytes)),
+    : owned_(std::move(bytes)),
+      bytes_(owned_.data()),
+      size_(owned_.size()),
       info_(std::make_unique<stbtt_fontinfo>()),
       name_(std::move(name)),
       id_(NextFontId()) {}
 
-Font::~Font() = default;
+Font::Font(const unsigned char* mapped, std::size_t size, std::string name)
+    : bytes_(mapped),
+      size_(size),
+      mapped_(true),
+      info_(std::make_unique<stbtt_fontinfo>()),
+      name_(std::move(name)),
+      id_(NextFontId()) {}
+
+Font::~Font() {
+  if (mapped_) munmap(const_cast<unsigned char*>(bytes_), size_);
+}
 
 std::unique_ptr<Font> Font::Load(const std::filesystem::path& path, int index) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fd >= 0) close(fd);
     Log::Error("Font: cannot open '" + path.string() + "'");
     return nullptr;
   }
-  std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return FromBytes(std::move(bytes), index, path.string());
+  const auto size = static_cast<std::size_t>(status.st_size);
+  void* mapped = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  close(fd);
+  if (mapped == MAP_FAILED) {
+    // Not mappable (an empty file, a file system without mmap): read it.
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return FromBytes(std::move(bytes), index, path.string());
+  }
+  return Init(std::unique_ptr<Font>(new Font(static_cast<const unsigned char*>(mapped), size, path.string())), index);
 }
 
 std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, int index, std::string name) {
+  return Init(std::unique_ptr<Font>(new Font(std::move(bytes), std::move(name))), index);
+}
+
+std::unique_ptr<Font> Font::Init(std::unique_ptr<Font> font, int index) {
   // Far too short for a font's header tables; stb_truetype would read past the end.
   constexpr std::size_t kMinimumSize = 64;
   const int offset =
-      bytes.size() < kMinimumSize || index < 0 ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), index);
+      font->size_ < kMinimumSize || index < 0 ? -1 : stbtt_GetFontOffsetForIndex(font->bytes_, index);
   if (offset < 0) {
-    Log::Error("Font: '" + name + "' is not a font file or has no font at index " + std::to_string(index));
+    Log::Error("Font: '" + font->name_ + "' is not a font file or has no font at index " + std::to_string(index));
     return nullptr;
   }
-  std::unique_ptr<Font> font(new Font(std::move(bytes), std::move(name)));
-  if (!stbtt_InitFont(font->info_.get(), font->bytes_.data(), offset)) {
+  if (!stbtt_InitFont(font->info_.get(), font->bytes_, offset)) {
     Log::Error("Font: '" + font->name_ + "' is not a TrueType or OpenType font");
     return nullptr;
   }

@@ -27,7 +27,8 @@ struct GlyphBox {
 };
 
 // A TrueType/OpenType font (or one face of a collection), read through stb_truetype. The font
-// file's bytes live as long as the Font. Sizes are em sizes in pixels, as in CSS.
+// file's bytes live as long as the Font (a loaded file is mapped, not read: stb_truetype only
+// touches the tables and glyphs it uses). Sizes are em sizes in pixels, as in CSS.
 class Font {
  public:
   // The face `index` of the file, or nullptr after an error log naming the file and the reason.
@@ -67,8 +68,13 @@ class Font {
 
  private:
   Font(std::vector<unsigned char> bytes, std::string name);
+  Font(const unsigned char* mapped, std::size_t size, std::string name);
+  static std::unique_ptr<Font> Init(std::unique_ptr<Font> font, int index);
 
-  std::vector<unsigned char> bytes_;
+  std::vector<unsigned char> owned_;
+  const unsigned char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;
   std::unique_ptr<stbtt_fontinfo> info_;
   std::string name_;
   std::uint32_t id_;

@@ -90,7 +90,8 @@ void AddImage(const Image& image, const Button* button, const ElementPlace& plac
               glm::vec4(0), kWhiteTexture, image.material().kind()};
   if (button) d.color *= button->tint();
   const Material& m = image.material();
-  d.params = glm::vec4(m.GetFloat("_Value"), static_cast<float>(m.GetInt("_isSlash")), m.GetFloat("_Float"), 0);
+  static const int value = PropertyToID("_Value"), slash = PropertyToID("_isSlash"), scroll = PropertyToID("_Float");
+  d.params = glm::vec4(m.GetFloat(value), static_cast<float>(m.GetInt(slash)), m.GetFloat(scroll), 0);
   if (!image.sprite().empty()) {
     const Sprite* sprite = sprites.Get(image.sprite());
     if (!sprite) return;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
@@ -19,6 +18,12 @@ class SpriteLibrary;
 // Draws DrawLists with OpenGL ES 3.0 into the current context's default framebuffer: a
 // light map first (at a fraction of the screen's resolution), then the quads, the lit ones
 // multiplied by the light map. Needs a current context for its whole life.
+//
+// One program draws every material kind (the kind travels with each vertex), and the atlas
+// pages (layers of one texture array), the glyph atlas and the light map are bound side by side, so a pass is
+// one draw call; only a sprite with an image of its own (outside the atlas) needs a call of its own. An atlas
+// page is uploaded when a quad first uses it; PreloadPage uploads the next one not needed yet, so the first
+// frame waits only for its own pages.
 class GpuRenderer {
  public:
   GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas);
@@ -36,30 +41,59 @@ class GpuRenderer {
   // The default framebuffer as RGBA rows, top row first.
   std::vector<std::uint8_t> ReadPixels() const;
 
+  // Uploads one atlas page no quad has used yet, if any is left.
+  void PreloadPage();
+
   int drawCalls() const { return drawCalls_; }
   static constexpr int kLightMapDivisor = 4;
+
+  // The vertex as the GPU reads it: the quad's vertex, where its image sits in the atlas,
+  // the page and the material kind.
+  struct GpuVertex {
+    Vec2 position{0};
+    Vec2 uv{0};
+    Color color{1};
+    glm::vec4 params{0};
+    glm::vec4 region{0};
+    glm::vec4 clip{0};
+    Vec2 pageAndKind{0};
+  };
 
  private:
   struct Program {
     unsigned id = 0;
-    int viewProjection = -1, texture = -1, lightMap = -1, viewportSize = -1;
+    int viewProjection = -1, viewportSize = -1;
   };
-  Program Build(const std::string& defines, const char* fragment);
-  const Program& ProgramFor(const DrawRun& run) const;
-  unsigned Texture(int texture);
+  // What a run of quads needs bound besides the shared textures: nothing (atlas and glyphs),
+  // or an image of its own, wrapped along x for scrolling.
+  struct Binding {
+    unsigned texture = 0;
+    bool wrap = false;
+    bool operator==(const Binding&) const = default;
+  };
+  Program Build(const char* fragment);
+  Binding BindingFor(const DrawRun& run);
+  unsigned OwnTexture(int image);
+  void UploadGlyphs();
+  void UsePage(int page);
   void Upload(const DrawList& list);
+  void Use(const Program& p, const glm::mat4& viewProjection);
   void ResizeLightMap();
 
   SpriteLibrary* sprites_;
   GlyphAtlas* atlas_;
   bool ok_ = true;
-  std::map<MaterialKind, Program> programs_;
-  Program text_, light_;
+  Program sprite_, light_;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   std::size_t indexQuads_ = 0;
-  std::map<int, unsigned> textures_;
-  unsigned atlasTexture_ = 0;
-  std::uint64_t atlasVersion_ = 0;
+  std::vector<GpuVertex> vertices_;
+  std::map<int, unsigned> ownTextures_;
+  unsigned whiteTexture_ = 0;
+  unsigned pagesTexture_ = 0;
+  std::vector<bool> pageLoaded_;
+  unsigned glyphTexture_ = 0;
+  std::uint64_t glyphVersion_ = 0;
+  int glyphWidth_ = 0, glyphHeight_ = 0;
   unsigned lightFbo_ = 0, lightTexture_ = 0;
   int width_ = 0, height_ = 0, lightWidth_ = 0, lightHeight_ = 0;
   int drawCalls_ = 0;

@@ -2,8 +2,8 @@
 
 namespace kw::shaders {
 
-// GLSL ES 3.00 sources; the fragment source takes feature lines ("#define DISSOLVE") right
-// after its version line.
+// GLSL ES 3.00 sources: one vertex shader, the fragment shader of every sprite, text and
+// interface quad, and the one of the light map.
 extern const char* const kSpriteVertex;
 extern const char* const kSpriteFragment;
 extern const char* const kLightFragment;
