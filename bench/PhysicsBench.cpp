@@ -225,7 +225,8 @@ constexpr float kSpacing = 2.0f;
 constexpr float kBodyRadius = 0.3f;
 constexpr float kAreaRadius = 0.8f;
 constexpr float kZoneRadius = 1.2f;
-constexpr float kSide = kColumns * kSpacing;
+// Like the game's items: a body a mover pushes comes to rest again.
+constexpr float kDamping = 4;
 
 kw::Vec2 RestPlace(int i) {
   return {(static_cast<float>(i % kColumns) + 0.5f) * kSpacing,
@@ -263,7 +264,7 @@ struct EngineField {
     const auto addBody = [&](const char* name, kw::Vec2 at) -> kw::SceneObject& {
       kw::SceneObject& o = world.CreateObject(name);
       o.transform().SetPosition(kw::Vec3(at, 0));
-      o.AddComponent<kw::Body>();
+      o.AddComponent<kw::Body>().SetLinearDamping(kDamping);
       o.AddComponent<kw::CircleCollider>().SetRadius(kBodyRadius);
       auto& area = o.AddComponent<kw::CircleCollider>();
       area.SetRadius(kAreaRadius);
@@ -305,6 +306,7 @@ struct RawField {
       b2BodyDef def;
       def.type = b2_dynamicBody;
       def.fixedRotation = true;
+      def.linearDamping = kDamping;
       def.position.Set(at.x, at.y);
       b2Body* b = world.CreateBody(&def);
       b2CircleShape circle;
