@@ -1,14 +1,16 @@
-// A crowd of 200 agents walking across an open field with rocks: one physics step of our
-// engine (World::Frame with only navigation) against dtCrowd::update on an identical crowd.
-// The counters give both costs per step and their ratio.
-#include <benchmark/benchmark.h>
-
+// Navigation: a crowd walking across an open field with rocks, one physics step of our engine
+// (World::Frame with only navigation) against a DetourCrowd of the same agents driven directly;
+// the cost of building the mesh (the game scene, and a field the size of a full map with a few
+// hundred obstacles); the cost of one obstacle coming or going on that field.
 #include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <vector>
 
+#include "engine/EngineComponents.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavComponents.h"
@@ -16,24 +18,32 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/scene/World.h"
+#include "game/GameComponents.h"
 
 namespace {
 
-constexpr int kAgents = 200;
 constexpr int kStepsPerLeg = 250;  // then everyone turns back
 constexpr float kStep = 0.02f;
 
-kw::Vec2 Start(int i) { return {-16.0f + static_cast<float>(i % 10) * 1.2f, -18.0f + static_cast<float>(i / 10) * 1.8f}; }
-kw::Vec2 Goal(int i) { return {16.0f - static_cast<float>(i % 10) * 1.2f, 18.0f - static_cast<float>(i / 10) * 1.8f}; }
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// A field of 40 x 40 with 16 rocks and 200 agents sent to the far side.
+kw::Vec2 Start(int i) {
+  return {-16.0f + static_cast<float>(i % 10) * 1.2f, -18.0f + static_cast<float>(i / 10) * 1.8f};
+}
+kw::Vec2 Goal(int i) {
+  return {16.0f - static_cast<float>(i % 10) * 1.2f, 18.0f - static_cast<float>(i / 10) * 1.8f};
+}
+kw::Vec2 LegGoal(int i, int steps) { return (steps / kStepsPerLeg) % 2 == 1 ? Start(i) : Goal(i); }
+
+// A field of 40 x 40 with 16 rocks and agents sent to the far side.
 struct Field {
   kw::ComponentRegistry registry;
   std::unique_ptr<kw::World> world;
   std::vector<kw::NavAgent*> agents;
   int steps = 0;
 
-  Field() {
+  explicit Field(int count) {
     kw::RegisterNavComponents(registry);
     world = std::make_unique<kw::World>(kw::WorldConfig{.registry = &registry});
     world->CreateObject("Ground").AddComponent<kw::NavMeshSurface>().SetRects({{{-20, -20}, {20, 20}}});
@@ -43,7 +53,7 @@ struct Field {
         rock.transform().SetPosition(kw::Vec3(-9 + x * 6, -9 + y * 6, 0));
         rock.AddComponent<kw::NavMeshObstacle>().radius = 1;
       }
-    for (int i = 0; i < kAgents; ++i) {
+    for (int i = 0; i < count; ++i) {
       kw::SceneObject& o = world->CreateObject("Walker");
       o.transform().SetPosition(kw::Vec3(Start(i), 0));
       auto& agent = o.AddComponent<kw::NavAgent>();
@@ -52,41 +62,175 @@ struct Field {
       agent.SetDestination(Goal(i));
       agents.push_back(&agent);
     }
-    world->Frame(kStep);  // builds the mesh and the crowd
+    world->Frame(kStep);  // the mesh and the crowd are there from here on
   }
 
   kw::NavigationSystem& nav() { return kw::NavigationSystem::Of(*world); }
 
   // Turns everyone around now and then, so the crowd keeps walking.
-  void NextLeg() {
-    if (++steps % kStepsPerLeg) return;
-    const bool back = (steps / kStepsPerLeg) % 2 == 1;
-    for (int i = 0; i < kAgents; ++i) agents[static_cast<std::size_t>(i)]->SetDestination(back ? Start(i) : Goal(i));
+  bool NextLeg() {
+    if (++steps % kStepsPerLeg) return false;
+    for (std::size_t i = 0; i < agents.size(); ++i)
+      agents[i]->SetDestination(LegGoal(static_cast<int>(i), steps));
+    return true;
   }
 };
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// The same agents (parameters, avoidance settings, targets) in a DetourCrowd of their number,
+// on the field's mesh, as a program using Detour directly would keep them.
+struct RawCrowd {
+  dtCrowd* crowd = dtAllocCrowd();
+  const dtNavMeshQuery* query;
+  std::vector<int> index;  // by the field's agent order
 
-void BM_NavCrowd200_WorldVsRaw(benchmark::State& state) {
-  Field ours, raw;
-  dtCrowd* rawCrowd = raw.nav().crowd();
+  explicit RawCrowd(Field& field) : query(&field.nav().navMesh()->query()) {
+    dtCrowd& ours = *field.nav().crowd();
+    const int count = static_cast<int>(field.agents.size());
+    crowd->init(count, field.nav().settings().maxAgentRadius, &field.nav().navMesh()->mesh());
+    for (int k = 0; k < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++k)
+      crowd->setObstacleAvoidanceParams(k, ours.getObstacleAvoidanceParams(k));
+    index.assign(field.agents.size(), -1);
+    for (int k = 0; k < ours.getAgentCount(); ++k) {
+      const dtCrowdAgent* ag = ours.getAgent(k);
+      if (!ag->active) continue;
+      for (std::size_t i = 0; i < field.agents.size(); ++i)
+        if (ag->params.userData == field.agents[i]) {
+          dtCrowdAgentParams params = ag->params;
+          params.userData = nullptr;
+          index[i] = crowd->addAgent(ag->npos, &params);
+        }
+    }
+    Send(0);
+  }
+  ~RawCrowd() { dtFreeCrowd(crowd); }
+
+  void Send(int steps) {
+    for (std::size_t i = 0; i < index.size(); ++i) {
+      float p[3], nearest[3];
+      const kw::Vec2 goal = LegGoal(static_cast<int>(i), steps);
+      kw::ToDetour(goal, p);
+      const float extents[3] = {4, 1, 4};
+      dtPolyRef ref = 0;
+      query->findNearestPoly(p, extents, crowd->getFilter(0), &ref, nearest);
+      if (index[i] >= 0 && ref) crowd->requestMoveTarget(index[i], ref, nearest);
+    }
+  }
+};
+
+void BM_NavCrowdSideBySide(benchmark::State& state) {
+  Field ours(static_cast<int>(state.range(0)));
+  RawCrowd raw(ours);
+  int rawSteps = 0;
   double oursTime = 0, rawTime = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
     ours.world->Frame(kStep);
-    auto t1 = std::chrono::steady_clock::now();
-    rawCrowd->update(kStep, nullptr);
-    auto t2 = std::chrono::steady_clock::now();
+    const auto t1 = Clock::now();
+    raw.crowd->update(kStep, nullptr);
+    const auto t2 = Clock::now();
     oursTime += Seconds(t1 - t0);
     rawTime += Seconds(t2 - t1);
     ours.NextLeg();
-    raw.NextLeg();
+    if (++rawSteps % kStepsPerLeg == 0) raw.Send(rawSteps);
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["world_us"] = oursTime / n * 1e6;
   state.counters["raw_us"] = rawTime / n * 1e6;
   state.counters["ratio"] = oursTime / rawTime;
 }
-BENCHMARK(BM_NavCrowd200_WorldVsRaw)->Unit(benchmark::kMicrosecond)->MinTime(3);
+BENCHMARK(BM_NavCrowdSideBySide)->Arg(5)->Arg(30)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(2);
+
+// The game scene as the game loads it.
+struct GameScene {
+  kw::ComponentRegistry registry;
+  std::unique_ptr<kw::World> world;
+  GameScene() {
+    kw::RegisterEngineComponents(registry);
+    RegisterGameComponents(registry);
+    world =
+        std::make_unique<kw::World>(kw::WorldConfig{.registry = &registry, .resourceRoots = {KW_ASSETS_DIR}});
+    kw::AddEngineSystems(*world);
+    world->LoadScene(1);
+    world->Frame(kStep);
+  }
+};
+
+// The whole mesh built from scratch, as at load.
+void BM_NavBuildGameScene(benchmark::State& state) {
+  GameScene scene;
+  kw::NavigationSystem& nav = kw::NavigationSystem::Of(*scene.world);
+  Clock::duration spent{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    nav.MarkDirty();
+    nav.EnsureBuilt();
+    spent += Clock::now() - t0;
+  }
+  state.counters["ms"] = Seconds(spent) / static_cast<double>(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_NavBuildGameScene)->Unit(benchmark::kMillisecond);
+
+// A walkable area the size of a full map, 150 x 100 units, with 240 walls (boxes of tiles merged
+// into rectangles) and 80 trees (circles).
+struct Map {
+  kw::ComponentRegistry registry;
+  std::unique_ptr<kw::World> world;
+  std::vector<kw::NavMeshObstacle*> trees;
+  Map() {
+    kw::RegisterNavComponents(registry);
+    world = std::make_unique<kw::World>(kw::WorldConfig{.registry = &registry});
+    world->CreateObject("Ground").AddComponent<kw::NavMeshSurface>().SetRects({{{-75, -50}, {75, 50}}});
+    unsigned seed = 12345;
+    const auto next = [&seed](int range) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
+    };
+    for (int i = 0; i < 240; ++i) {
+      kw::SceneObject& wall = world->CreateObject("Wall");
+      wall.transform().SetPosition(kw::Vec3(next(146) - 73, next(96) - 48, 0));
+      auto& box = wall.AddComponent<kw::NavMeshObstacle>();
+      box.shape = kw::NavMeshObstacle::Shape::Box;
+      const float length = static_cast<float>(2 + next(10));
+      box.size = next(2) ? kw::Vec2(length, 1) : kw::Vec2(1, length);
+    }
+    for (int i = 0; i < 80; ++i) {
+      kw::SceneObject& tree = world->CreateObject("Tree");
+      tree.transform().SetPosition(kw::Vec3(next(146) - 73, next(96) - 48, 0));
+      auto& circle = tree.AddComponent<kw::NavMeshObstacle>();
+      circle.radius = 0.5f + static_cast<float>(next(3)) * 0.25f;
+      trees.push_back(&circle);
+    }
+    nav().EnsureBuilt();
+  }
+  kw::NavigationSystem& nav() { return kw::NavigationSystem::Of(*world); }
+};
+
+void BM_NavBuildMap(benchmark::State& state) {
+  Map map;
+  Clock::duration spent{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    map.nav().MarkDirty();
+    map.nav().EnsureBuilt();
+    spent += Clock::now() - t0;
+  }
+  state.counters["ms"] = Seconds(spent) / static_cast<double>(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_NavBuildMap)->Unit(benchmark::kMillisecond);
+
+// One tree taken away or put back: the mesh brought up to date.
+void BM_NavObstacleChangeMap(benchmark::State& state) {
+  Map map;
+  kw::NavMeshObstacle& tree = *map.trees[7];
+  Clock::duration spent{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    tree.SetEnabled(!tree.enabled());
+    map.nav().EnsureBuilt();
+    spent += Clock::now() - t0;
+  }
+  state.counters["ms"] = Seconds(spent) / static_cast<double>(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_NavObstacleChangeMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace

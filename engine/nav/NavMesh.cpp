@@ -18,7 +18,6 @@ struct RecastFree {
   void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
   void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
   void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
-  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastFree>;
@@ -27,8 +26,28 @@ constexpr unsigned short kWalkableFlag = 1;
 // The mesh is flat at height 0; the voxel column only needs to hold it.
 constexpr float kHeightRange = 1.0f;
 constexpr float kCellHeight = 0.1f;
+// Polygon references hold the tile and the polygon in 22 bits (the rest is Detour's salt).
+constexpr int kReferenceBits = 22;
+constexpr int kMaxTileBits = 12;
 
 bool IsValidRect(const NavRect& r) { return r.max.x > r.min.x && r.max.y > r.min.y; }
+bool Overlap(const NavRect& a, const NavRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+NavRect BoundsOf(const NavCircle& c) { return {c.center - Vec2(c.radius), c.center + Vec2(c.radius)}; }
+
+int BitsFor(int count) {
+  int bits = 1;
+  while ((1 << bits) < count) ++bits;
+  return bits;
+}
+
+int WalkableRadiusCells(const NavBuildInput& input) {
+  return static_cast<int>(std::ceil(input.agentRadius / input.cellSize));
+}
+// Cells around a tile that its build looks at: the clearance, and a few more so that the
+// polygons of neighbouring tiles meet.
+int BorderCells(const NavBuildInput& input) { return WalkableRadiusCells(input) + 3; }
 
 }  // namespace
 
@@ -40,8 +59,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
     error = "no walkable area (every rectangle is empty)";
     return nullptr;
   }
-  if (!(input.cellSize > 0) || !(input.agentRadius >= 0)) {
-    error = "cell size must be above 0 and agent radius at least 0";
+  if (!(input.cellSize > 0) || !(input.agentRadius >= 0) || !(input.tileSize > 0)) {
+    error = "cell size and tile size must be above 0 and agent radius at least 0";
     return nullptr;
   }
 
@@ -59,93 +78,177 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
             " cells one navigation mesh may have";
     return nullptr;
   }
+
+  std::unique_ptr<NavMesh> nav(new NavMesh());
   const float pad = input.cellSize * 2;
+  nav->origin_ = lo - Vec2(pad);
+  const Vec2 extent = hi + Vec2(pad) - nav->origin_;
+  nav->tileCells_ = std::max(16, static_cast<int>(std::lround(input.tileSize / input.cellSize)));
+  // Bigger tiles when the area would need more of them than a polygon reference can tell apart.
+  for (;;) {
+    nav->tileWorld_ = static_cast<float>(nav->tileCells_) * input.cellSize;
+    nav->tilesX_ = std::max(1, static_cast<int>(std::ceil(extent.x / nav->tileWorld_)));
+    nav->tilesY_ = std::max(1, static_cast<int>(std::ceil(extent.y / nav->tileWorld_)));
+    if (BitsFor(nav->tileCount()) <= kMaxTileBits) break;
+    nav->tileCells_ *= 2;
+  }
+  const int tileBits = BitsFor(nav->tileCount());
+
+  dtNavMeshParams params{};
+  params.orig[0] = nav->origin_.x;
+  params.orig[1] = -kHeightRange;
+  params.orig[2] = nav->origin_.y;
+  params.tileWidth = nav->tileWorld_;
+  params.tileHeight = nav->tileWorld_;
+  params.maxTiles = nav->tileCount();
+  params.maxPolys = 1 << (kReferenceBits - tileBits);
+  nav->mesh_ = dtAllocNavMesh();
+  if (!nav->mesh_ || dtStatusFailed(nav->mesh_->init(&params))) {
+    error = "Detour could not make a mesh of " + std::to_string(nav->tileCount()) + " tiles";
+    return nullptr;
+  }
+  nav->query_ = dtAllocNavMeshQuery();
+  if (!nav->query_ || dtStatusFailed(nav->query_->init(nav->mesh_, 2048))) {
+    error = "Detour could not make a query for the mesh";
+    return nullptr;
+  }
+  for (int y = 0; y < nav->tilesY_; ++y)
+    for (int x = 0; x < nav->tilesX_; ++x)
+      if (!nav->BuildTile(input, x, y, error)) return nullptr;
+
+  const dtNavMesh& built = *nav->mesh_;
+  bool any = false;
+  for (int i = 0; i < built.getMaxTiles() && !any; ++i) {
+    const dtMeshTile* tile = built.getTile(i);
+    any = tile && tile->header && tile->header->polyCount > 0;
+  }
+  if (!any) {
+    error = "no walkable area is left after the agent radius and the obstacles are taken off";
+    return nullptr;
+  }
+  return nav;
+}
+
+bool NavMesh::RebuildAreas(const NavBuildInput& input, const std::vector<NavRect>& areas, int& rebuilt,
+                           std::string& error) {
+  rebuilt = 0;
+  const float reach = static_cast<float>(BorderCells(input)) * input.cellSize;
+  const auto tileOf = [&](float v, float o, int count) {
+    return std::clamp(static_cast<int>(std::floor((v - o) / tileWorld_)), 0, count - 1);
+  };
+  std::vector<bool> touched(static_cast<std::size_t>(tileCount()), false);
+  for (const NavRect& area : areas) {
+    const int x0 = tileOf(area.min.x - reach, origin_.x, tilesX_),
+              x1 = tileOf(area.max.x + reach, origin_.x, tilesX_);
+    const int y0 = tileOf(area.min.y - reach, origin_.y, tilesY_),
+              y1 = tileOf(area.max.y + reach, origin_.y, tilesY_);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) touched[static_cast<std::size_t>(y * tilesX_ + x)] = true;
+  }
+  for (int y = 0; y < tilesY_; ++y)
+    for (int x = 0; x < tilesX_; ++x) {
+      if (!touched[static_cast<std::size_t>(y * tilesX_ + x)]) continue;
+      if (!BuildTile(input, x, y, error)) return false;
+      ++rebuilt;
+    }
+  return true;
+}
+
+// One tile from scratch: the walkable rectangles that reach it, less the obstacles that
+// reach it, eroded by the clearance, cut into polygons that meet the neighbours' at the edges.
+bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& error) {
+  if (const dtTileRef old = mesh_->getTileRefAt(x, y, 0)) mesh_->removeTile(old, nullptr, nullptr);
+
+  const int border = BorderCells(input);
   rcConfig cfg{};
   cfg.cs = input.cellSize;
   cfg.ch = kCellHeight;
-  cfg.bmin[0] = lo.x - pad;
+  cfg.borderSize = border;
+  cfg.tileSize = tileCells_;
+  cfg.width = cfg.height = tileCells_ + 2 * border;
+  const Vec2 tileMin = origin_ + Vec2(static_cast<float>(x), static_cast<float>(y)) * tileWorld_;
+  const Vec2 lo = tileMin - Vec2(static_cast<float>(border) * cfg.cs);
+  const Vec2 hi = tileMin + Vec2(tileWorld_) + Vec2(static_cast<float>(border) * cfg.cs);
+  cfg.bmin[0] = lo.x;
   cfg.bmin[1] = -kHeightRange;
-  cfg.bmin[2] = lo.y - pad;
-  cfg.bmax[0] = hi.x + pad;
+  cfg.bmin[2] = lo.y;
+  cfg.bmax[0] = hi.x;
   cfg.bmax[1] = kHeightRange;
-  cfg.bmax[2] = hi.y + pad;
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  cfg.bmax[2] = hi.y;
   cfg.walkableSlopeAngle = 45;
   cfg.walkableHeight = static_cast<int>(std::ceil(kHeightRange / cfg.ch));
   cfg.walkableClimb = 1;
-  cfg.walkableRadius = static_cast<int>(std::ceil(input.agentRadius / cfg.cs));
+  cfg.walkableRadius = WalkableRadiusCells(input);
   cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
   cfg.maxSimplificationError = 1.3f;
   cfg.minRegionArea = 8 * 8;
   cfg.mergeRegionArea = 20 * 20;
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-  cfg.detailSampleDist = cfg.cs * 6;
-  cfg.detailSampleMaxError = cfg.ch;
 
-  rcContext ctx(false);
-  RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-    error = "the walkable area is too large for one navigation mesh";
-    return nullptr;
-  }
-
-  // Each rectangle as two flat triangles at height 0.
+  const NavRect reach{lo, hi};
+  // Each rectangle that reaches the tile as two flat triangles at height 0.
   std::vector<float> verts;
   std::vector<int> tris;
-  for (const NavRect& r : rects) {
+  for (const NavRect& r : input.walkable) {
+    if (!IsValidRect(r) || !Overlap(r, reach)) continue;
     const int base = static_cast<int>(verts.size() / 3);
     for (Vec2 corner : {r.min, Vec2(r.min.x, r.max.y), r.max, Vec2(r.max.x, r.min.y)})
       verts.insert(verts.end(), {corner.x, 0.0f, corner.y});
     tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  if (tris.empty()) return true;  // nothing walkable here
+
+  rcContext ctx(false);
+  RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
+  if (!solid ||
+      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    error = "the walkable area is too large for one navigation mesh";
+    return false;
   }
   const int triCount = static_cast<int>(tris.size() / 3);
   std::vector<unsigned char> areas(static_cast<std::size_t>(triCount), RC_WALKABLE_AREA);
   if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
                             triCount, *solid, cfg.walkableClimb)) {
     error = "rasterizing the walkable area failed";
-    return nullptr;
+    return false;
   }
-
   RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
     error = "building the compact heightfield failed";
-    return nullptr;
+    return false;
   }
   solid.reset();
 
   // Obstacles are cut out before eroding, so the agent radius is kept around them as well.
   for (const NavCircle& c : input.blockedCircles) {
+    if (!Overlap(BoundsOf(c), reach)) continue;
     const float pos[3] = {c.center.x, -kHeightRange, c.center.y};
     rcMarkCylinderArea(&ctx, pos, c.radius, 2 * kHeightRange, RC_NULL_AREA, *chf);
   }
   for (const NavRect& b : input.blockedBoxes) {
+    if (!Overlap(b, reach)) continue;
     const float bmin[3] = {b.min.x, -kHeightRange, b.min.y};
     const float bmax[3] = {b.max.x, kHeightRange, b.max.y};
     rcMarkBoxArea(&ctx, bmin, bmax, RC_NULL_AREA, *chf);
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
-      !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+      !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = "partitioning the walkable area failed";
-    return nullptr;
+    return false;
   }
-
   RecastPtr<rcContourSet> contours(rcAllocContourSet());
   RecastPtr<rcPolyMesh> poly(rcAllocPolyMesh());
-  RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
-  if (!contours || !poly || !detail ||
+  if (!contours || !poly ||
       !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) ||
-      !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly) ||
-      !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+      !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
     error = "building the polygons failed";
-    return nullptr;
+    return false;
   }
-  if (poly->npolys == 0) {
-    error = "no walkable area is left after the agent radius and the obstacles are taken off";
-    return nullptr;
-  }
+  if (poly->npolys == 0) return true;
   for (int i = 0; i < poly->npolys; ++i)
     poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
 
+  // Flat: Detour's own triangulation of the polygons is the detail mesh.
   dtNavMeshCreateParams params{};
   params.verts = poly->verts;
   params.vertCount = poly->nverts;
@@ -154,14 +257,12 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
   params.polyFlags = poly->flags;
   params.polyCount = poly->npolys;
   params.nvp = poly->nvp;
-  params.detailMeshes = detail->meshes;
-  params.detailVerts = detail->verts;
-  params.detailVertsCount = detail->nverts;
-  params.detailTris = detail->tris;
-  params.detailTriCount = detail->ntris;
   params.walkableHeight = kHeightRange;
   params.walkableRadius = input.agentRadius;
-  params.walkableClimb = cfg.walkableClimb * cfg.ch;
+  params.walkableClimb = static_cast<float>(cfg.walkableClimb) * cfg.ch;
+  params.tileX = x;
+  params.tileY = y;
+  params.tileLayer = 0;
   rcVcopy(params.bmin, poly->bmin);
   rcVcopy(params.bmax, poly->bmax);
   params.cs = cfg.cs;
@@ -171,24 +272,15 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-    error = "the walkable area has too many vertices for one navigation mesh";
-    return nullptr;
+    error = "a tile of the walkable area has too many vertices";
+    return false;
   }
-  dtNavMesh* mesh = dtAllocNavMesh();
-  if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+  if (dtStatusFailed(mesh_->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
     dtFree(data);
-    dtFreeNavMesh(mesh);
-    error = "Detour could not load the built mesh";
-    return nullptr;
+    error = "Detour could not add a tile of the mesh";
+    return false;
   }
-  dtNavMeshQuery* query = dtAllocNavMeshQuery();
-  if (!query || dtStatusFailed(query->init(mesh, 2048))) {
-    dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(mesh);
-    error = "Detour could not make a query for the mesh";
-    return nullptr;
-  }
-  return std::unique_ptr<NavMesh>(new NavMesh(mesh, query));
+  return true;
 }
 
 NavMesh::~NavMesh() {

@@ -38,10 +38,12 @@ struct NavBuildInput {
   float cellSize = 0.1f;
   // Clearance kept from every edge of the walkable area and from every obstacle.
   float agentRadius = 0.3f;
+  // The side of one tile; a change rebuilds only the tiles it reaches.
+  float tileSize = 8;
 };
 
-// A built Detour navigation mesh and a query object on it. The game's (x, y) is Detour's
-// (x, 0, y).
+// A built Detour navigation mesh, in square tiles, and a query object on it. The game's
+// (x, y) is Detour's (x, 0, y).
 class NavMesh {
  public:
   // nullptr with `error` filled when there is nothing walkable or Recast fails.
@@ -49,6 +51,13 @@ class NavMesh {
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
   NavMesh& operator=(const NavMesh&) = delete;
+
+  // Builds again, from `input` (the walkable area of the whole build, obstacles as they are
+  // now), every tile whose polygons a change inside `areas` can reach, each once. `rebuilt`
+  // counts them; false with `error` filled when one failed (that tile is left empty).
+  bool RebuildAreas(const NavBuildInput& input, const std::vector<NavRect>& areas, int& rebuilt,
+                    std::string& error);
+  int tileCount() const { return tilesX_ * tilesY_; }
 
   dtNavMesh& mesh() const { return *mesh_; }
   dtNavMeshQuery& query() const { return *query_; }
@@ -61,9 +70,16 @@ class NavMesh {
   std::vector<Vec2> FindPath(Vec2 from, Vec2 to, float searchRadius) const;
 
  private:
-  NavMesh(dtNavMesh* mesh, dtNavMeshQuery* query) : mesh_(mesh), query_(query) {}
-  dtNavMesh* mesh_;
-  dtNavMeshQuery* query_;
+  NavMesh() = default;
+  bool BuildTile(const NavBuildInput& input, int x, int y, std::string& error);
+
+  dtNavMesh* mesh_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+  Vec2 origin_{0};
+  float tileWorld_ = 0;  // a tile's side in units, whole cells
+  int tileCells_ = 0;
+  int tilesX_ = 0;
+  int tilesY_ = 0;
 };
 
 // Game plane <-> Detour space.

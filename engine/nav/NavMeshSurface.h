@@ -24,7 +24,7 @@ class NavMeshSurface : public Component {
   static void Reflect(TypeBuilder<NavMeshSurface>& t) { t.Field("rects", &NavMeshSurface::rects_); }
 
   const std::vector<NavRect>& rects() const { return rects_; }
-  // Replaces the area; the mesh is rebuilt on the next physics step.
+  // Replaces the area; the mesh is built again at the start of the next frame.
   void SetRects(std::vector<NavRect> rects);
   // The rectangles in world coordinates.
   std::vector<NavRect> WorldRects() const;

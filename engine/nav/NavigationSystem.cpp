@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -53,6 +54,38 @@ void Erase(std::vector<T*>& list, T* item) {
   std::erase(list, item);
 }
 
+// The smallest crowd made; it doubles whenever it is full.
+constexpr int kMinCrowd = 4;
+
+// Everything the next update starts from; the edges near the agent are looked up again.
+void CopyAgentState(const dtCrowdAgent& from, dtCrowdAgent& to) {
+  to.state = from.state;
+  to.partial = from.partial;
+  if (from.corridor.getPathCount() > 0) {
+    to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
+    to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+  }
+  to.topologyOptTime = from.topologyOptTime;
+  to.desiredSpeed = from.desiredSpeed;
+  dtVcopy(to.npos, from.npos);
+  dtVcopy(to.disp, from.disp);
+  dtVcopy(to.dvel, from.dvel);
+  dtVcopy(to.nvel, from.nvel);
+  dtVcopy(to.vel, from.vel);
+  std::copy(std::begin(from.cornerVerts), std::end(from.cornerVerts), std::begin(to.cornerVerts));
+  std::copy(std::begin(from.cornerFlags), std::end(from.cornerFlags), std::begin(to.cornerFlags));
+  std::copy(std::begin(from.cornerPolys), std::end(from.cornerPolys), std::begin(to.cornerPolys));
+  to.ncorners = from.ncorners;
+  // A path search belongs to the old crowd's queue: the new one searches again.
+  to.targetState = from.targetState;
+  if (to.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+    to.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+  to.targetRef = from.targetRef;
+  dtVcopy(to.targetPos, from.targetPos);
+  to.targetReplan = from.targetReplan;
+  to.targetReplanTime = from.targetReplanTime;
+}
+
 }  // namespace
 
 NavigationSystem& NavigationSystem::Of(World& world) {
@@ -89,79 +122,156 @@ void NavigationSystem::RemoveAgent(NavAgent& agent) {
 
 void NavigationSystem::AddSurface(NavMeshSurface& surface) {
   surfaces_.push_back(&surface);
-  dirty_ = true;
+  meshDirty_ = true;
 }
 void NavigationSystem::RemoveSurface(NavMeshSurface& surface) {
   Erase(surfaces_, &surface);
-  dirty_ = true;
+  meshDirty_ = true;
 }
 void NavigationSystem::AddObstacle(NavMeshObstacle& obstacle) {
-  obstacles_.push_back(&obstacle);
-  dirty_ = true;
+  obstacles_.push_back({&obstacle});
+  obstaclesPending_ = true;
 }
 void NavigationSystem::RemoveObstacle(NavMeshObstacle& obstacle) {
-  Erase(obstacles_, &obstacle);
-  dirty_ = true;
+  const auto it = std::find_if(obstacles_.begin(), obstacles_.end(),
+                               [&](const BakedObstacle& e) { return e.obstacle == &obstacle; });
+  if (it == obstacles_.end()) return;
+  if (it->baked) changedAreas_.push_back(it->bounds());
+  obstacles_.erase(it);
 }
 
 // ---------------------------------------------------------------- building
 
 void NavigationSystem::EnsureBuilt() {
-  if (dirty_) Rebuild();
+  if (meshDirty_)
+    Rebuild();
+  else if (obstaclesPending_ || !changedAreas_.empty())
+    UpdateTiles();
 }
 
-void NavigationSystem::Rebuild() {
-  dirty_ = false;
-  for (NavAgent* agent : agents_) Leave(*agent);
-  dtFreeCrowd(crowd_);
-  crowd_ = nullptr;
-  mesh_.reset();
+// Where the obstacle stands now is where its hole stays until it is disabled.
+void NavigationSystem::Bake(BakedObstacle& entry) {
+  const NavMeshObstacle& o = *entry.obstacle;
+  const Vec2 c = o.WorldCenter();
+  entry.baked = true;
+  entry.circle = o.shape == NavMeshObstacle::Shape::Circle;
+  entry.disc = {c, o.radius};
+  entry.box = {c - o.size * 0.5f, c + o.size * 0.5f};
+}
 
+NavBuildInput NavigationSystem::Input(std::string* names) const {
   NavBuildInput input;
   input.cellSize = settings_.cellSize;
   input.agentRadius = settings_.agentRadius;
-  std::string names;
+  input.tileSize = settings_.tileSize;
   for (NavMeshSurface* surface : surfaces_) {
     if (!surface->IsAlive()) continue;
     for (const NavRect& r : surface->WorldRects()) input.walkable.push_back(r);
-    names += (names.empty() ? "" : ", ") + surface->transform().PathFromRoot();
+    if (names) *names += (names->empty() ? "" : ", ") + surface->transform().PathFromRoot();
   }
-  if (input.walkable.empty()) return;
-  for (NavMeshObstacle* obstacle : obstacles_) {
-    if (!obstacle->IsAlive()) continue;
-    const Vec2 c = obstacle->WorldCenter();
-    if (obstacle->shape == NavMeshObstacle::Shape::Circle)
-      input.blockedCircles.push_back({c, obstacle->radius});
+  for (const BakedObstacle& entry : obstacles_) {
+    if (!entry.baked) continue;
+    if (entry.circle)
+      input.blockedCircles.push_back(entry.disc);
     else
-      input.blockedBoxes.push_back({c - obstacle->size * 0.5f, c + obstacle->size * 0.5f});
+      input.blockedBoxes.push_back(entry.box);
   }
+  return input;
+}
 
+void NavigationSystem::Rebuild() {
+  meshDirty_ = false;
+  obstaclesPending_ = false;
+  changedAreas_.clear();
+  for (NavAgent* agent : agents_) Leave(*agent);
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  crowdCapacity_ = 0;
+  mesh_.reset();
+
+  for (BakedObstacle& entry : obstacles_) Bake(entry);
+  std::string names;
+  const NavBuildInput input = Input(&names);
+  if (input.walkable.empty()) return;
   std::string error;
   mesh_ = NavMesh::Build(input, error);
   if (!mesh_) {
     Log::Error("navigation mesh of " + names + " not built: " + error);
     return;
   }
-  crowd_ = dtAllocCrowd();
-  if (!crowd_ || !crowd_->init(settings_.maxAgents, settings_.maxAgentRadius, &mesh_->mesh())) {
-    Log::Error("navigation crowd could not be made");
-    dtFreeCrowd(crowd_);
-    crowd_ = nullptr;
+  int agents = 0;
+  for (NavAgent* agent : agents_) agents += agent->IsAlive() ? 1 : 0;
+  crowdCapacity_ = std::max(kMinCrowd, agents);
+  crowd_ = MakeCrowd(crowdCapacity_);
+  if (!crowd_) return;
+  for (NavAgent* agent : agents_)
+    if (agent->IsAlive()) Join(*agent);
+}
+
+// Obstacles that came are cut out, those that went are filled in: only the tiles they reach
+// are built again. The crowd finds its way on the new tiles itself (agents on a polygon that
+// went are placed on the nearest one, paths through them are planned again).
+void NavigationSystem::UpdateTiles() {
+  if (!mesh_) {  // the last build failed or left nothing: try the whole mesh again
+    Rebuild();
     return;
   }
-  dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
-  avoid.adaptiveDivs = 7;
+  obstaclesPending_ = false;
+  for (BakedObstacle& entry : obstacles_)
+    if (!entry.baked) {
+      Bake(entry);
+      changedAreas_.push_back(entry.bounds());
+    }
+  std::vector<NavRect> areas;
+  areas.swap(changedAreas_);
+  int rebuilt = 0;
+  std::string error;
+  if (!mesh_->RebuildAreas(Input(nullptr), areas, rebuilt, error)) Log::Error("navigation mesh: " + error);
+  tilesRebuilt_ += rebuilt;
+}
+
+dtCrowd* NavigationSystem::MakeCrowd(int capacity) const {
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!crowd || !crowd->init(capacity, settings_.maxAgentRadius, &mesh_->mesh())) {
+    Log::Error("navigation crowd could not be made");
+    dtFreeCrowd(crowd);
+    return nullptr;
+  }
+  dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+  // 22 velocity samples an agent a step: plenty for the few agents of a scene.
+  avoid.adaptiveDivs = 5;
   avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 3;
+  avoid.adaptiveDepth = 2;
   for (int band = 0; band < kAvoidanceBands; ++band) {
     const float yielding = static_cast<float>(band) / (kAvoidanceBands - 1);
     dtObstacleAvoidanceParams p = avoid;
     p.weightToi = 2.5f * yielding;
     p.weightSide = 0.75f * yielding;
-    crowd_->setObstacleAvoidanceParams(band, &p);
+    crowd->setObstacleAvoidanceParams(band, &p);
   }
+  return crowd;
+}
+
+// A crowd of twice the size takes every agent over as it stands: place, velocity, path and
+// target (a path still being searched is asked for again).
+void NavigationSystem::GrowCrowd() {
+  const int capacity = std::max(kMinCrowd, crowdCapacity_ * 2);
+  dtCrowd* bigger = MakeCrowd(capacity);
+  if (!bigger) return;
+  // In the order they stood, so that they are updated in the same order.
+  std::vector<NavAgent*> members(static_cast<std::size_t>(crowdCapacity_), nullptr);
   for (NavAgent* agent : agents_)
-    if (agent->IsAlive()) Join(*agent);
+    if (agent->crowdIndex_ >= 0) members[static_cast<std::size_t>(agent->crowdIndex_)] = agent;
+  for (NavAgent* agent : members) {
+    if (!agent) continue;
+    const dtCrowdAgent& from = *crowd_->getAgent(agent->crowdIndex_);
+    const int index = bigger->addAgent(from.npos, &from.params);
+    CopyAgentState(from, *bigger->getEditableAgent(index));
+    agent->crowdIndex_ = index;
+  }
+  dtFreeCrowd(crowd_);
+  crowd_ = bigger;
+  crowdCapacity_ = capacity;
 }
 
 // ---------------------------------------------------------------- crowd membership
@@ -175,8 +285,12 @@ void NavigationSystem::Join(NavAgent& agent) {
   ToDetour(at, pos);
   agent.crowdIndex_ = crowd_->addAgent(pos, &params);
   if (agent.crowdIndex_ < 0) {
+    GrowCrowd();
+    agent.crowdIndex_ = crowd_->addAgent(pos, &params);
+  }
+  if (agent.crowdIndex_ < 0) {
     if (!warnedFull_)
-      Log::Error("navigation crowd is full (" + std::to_string(settings_.maxAgents) + " agents); " +
+      Log::Error("navigation crowd could not grow past " + std::to_string(crowdCapacity_) + " agents; " +
                  agent.transform().PathFromRoot() + " does not move");
     warnedFull_ = true;
     return;
@@ -220,8 +334,10 @@ void NavigationSystem::Place(NavAgent& agent, Vec2 position) {
 
 // ---------------------------------------------------------------- the step
 
+void NavigationSystem::BeginFrame(World&) { EnsureBuilt(); }
+
 void NavigationSystem::FixedStep(World& world) {
-  if (dirty_) Rebuild();
+  EnsureBuilt();
   if (!crowd_ || agents_.empty()) return;
   const float dt = world.time().fixedDeltaTime;
   for (NavAgent* agent : agents_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -20,7 +21,7 @@ class World;
 struct NavSettings {
   float cellSize = 0.1f;
   float agentRadius = 0.3f;  // clearance the mesh keeps from edges and obstacles
-  int maxAgents = 512;
+  float tileSize = 8;  // an obstacle change rebuilds the tiles it reaches
   float maxAgentRadius = 2.0f;  // sizes the crowd's neighbour grid
   // A position read back that is farther than this from where the crowd left the agent
   // (a respawn, a teleport) places the agent afresh instead of sliding it there.
@@ -30,8 +31,10 @@ struct NavSettings {
 };
 
 // The world's navigation: the mesh built from every enabled NavMeshSurface minus every
-// NavMeshObstacle, and the one crowd all NavAgents walk in. The mesh is built on the first
-// physics step after surfaces or obstacles were added or removed.
+// NavMeshObstacle, and the one crowd all NavAgents walk in. The mesh is built at the start of
+// the frame after the surfaces came (a loaded scene's first frame, before its first steps);
+// an obstacle that comes or goes rebuilds only the tiles it reaches. The crowd holds as many
+// agents as there are, and grows when more come.
 class NavigationSystem : public System {
  public:
   // The world's navigation system, added on first use.
@@ -40,16 +43,21 @@ class NavigationSystem : public System {
   NavigationSystem();
   ~NavigationSystem() override;
 
+  void BeginFrame(World& world) override;
   void FixedStep(World& world) override;
 
   NavSettings& settings() { return settings_; }
-  // Rebuild on the next physics step (or the next call that needs the mesh).
-  void MarkDirty() { dirty_ = true; }
-  // Builds the mesh now when something changed.
+  // The whole mesh is built again at the start of the next frame (or the next call that needs it).
+  void MarkDirty() { meshDirty_ = true; }
+  // Brings the mesh up to date now: the whole of it after a surface changed, else the tiles
+  // of the obstacles that came or went.
   void EnsureBuilt();
   // nullptr before the first build or when there is no walkable area.
   const NavMesh* navMesh() const { return mesh_.get(); }
   dtCrowd* crowd() const { return crowd_; }
+  int crowdCapacity() const { return crowdCapacity_; }
+  // Tiles built again for obstacle changes so far.
+  int tilesRebuilt() const { return tilesRebuilt_; }
 
  private:
   friend class NavAgent;
@@ -63,8 +71,25 @@ class NavigationSystem : public System {
   void AddObstacle(NavMeshObstacle& obstacle);
   void RemoveObstacle(NavMeshObstacle& obstacle);
 
-  bool ready() const { return crowd_ && !dirty_; }
+  // An obstacle as it was cut out of the mesh (read when the mesh or its tiles are built).
+  struct BakedObstacle {
+    NavMeshObstacle* obstacle;
+    bool baked = false;
+    bool circle = true;
+    NavCircle disc;
+    NavRect box;
+    NavRect bounds() const {
+      return circle ? NavRect{disc.center - Vec2(disc.radius), disc.center + Vec2(disc.radius)} : box;
+    }
+  };
+
+  bool ready() const { return crowd_ && !meshDirty_; }
   void Rebuild();
+  void UpdateTiles();
+  static void Bake(BakedObstacle& entry);
+  NavBuildInput Input(std::string* names) const;
+  dtCrowd* MakeCrowd(int capacity) const;
+  void GrowCrowd();
   void Join(NavAgent& agent);
   void Leave(NavAgent& agent);
   void Place(NavAgent& agent, Vec2 position);
@@ -86,10 +111,14 @@ class NavigationSystem : public System {
   NavSettings settings_;
   std::vector<NavAgent*> agents_;
   std::vector<NavMeshSurface*> surfaces_;
-  std::vector<NavMeshObstacle*> obstacles_;
+  std::vector<BakedObstacle> obstacles_;
   std::unique_ptr<NavMesh> mesh_;
   dtCrowd* crowd_ = nullptr;
-  bool dirty_ = false;
+  int crowdCapacity_ = 0;
+  bool meshDirty_ = false;
+  bool obstaclesPending_ = false;  // obstacles came that are not cut out yet
+  std::vector<NavRect> changedAreas_;  // where obstacles went since the last build
+  int tilesRebuilt_ = 0;
   bool warnedFull_ = false;
 };
 

@@ -89,9 +89,12 @@ void Body::SetPosition(Vec2 p) {
   transform().SetPosition(Vec3(p, z));
   if (!body_) return;
   body_->SetTransform(ToB2(p), body_->GetAngle());
+  body_->SetAwake(true);  // a sleeping body would not notice what it now touches
   writtenPosition_ = p;
   writtenStamp_ = placement::ChainStamp(transform());
 }
+
+bool Body::IsSleeping() const { return body_ && !body_->IsAwake(); }
 
 Vec2 Body::velocity() const { return body_ ? ToVec2(body_->GetLinearVelocity()) : Vec2(0); }
 

@@ -59,6 +59,9 @@ class Body : public Component {
   void MovePosition(Vec2 target);
 
   bool simulated() const { return body_ != nullptr; }
+  // A body that has rested a while sleeps: Box2D leaves it out of its steps until something
+  // moves it or touches it. Its contacts go on being told.
+  bool IsSleeping() const;
   const std::vector<Collider*>& colliders() const { return colliders_; }
 
   void OnEnable() override;

@@ -28,6 +28,7 @@ void Collider::SetOffset(Vec2 offset) {
 void Collider::SetTrigger(bool trigger) {
   isTrigger_ = trigger;
   for (b2Fixture* f : fixtures_) f->SetSensor(trigger);
+  if (physics_ && inSimulation()) physics_->WakeAround(*this);
 }
 
 void Collider::OutlineChanged() {

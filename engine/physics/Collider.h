@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -11,6 +13,7 @@ class b2Fixture;
 
 namespace kw {
 
+class Behaviour;
 class Body;
 class PhysicsWorld;
 class SceneObject;
@@ -74,6 +77,11 @@ class Collider : public Component {
   std::uint64_t placementStamp_ = 0;  // own static carrier: the transform chain; else relative
   const void* parentAtAttach_ = nullptr;
   int layer_ = 0;
+  // The behaviours that hear this collider's contacts, kept until a component is added to its
+  // object or to its body's object (see ContactBook).
+  std::shared_ptr<const std::vector<Handle<Behaviour>>> hearers_;
+  const SceneObject* hearersBody_ = nullptr;
+  std::uint64_t hearersStamp_ = 0;
 };
 
 template <class T>

@@ -28,17 +28,6 @@ Vec2 ToVec2(const b2Vec2& v) { return {v.x, v.y}; }
 // safe to ask; destroyed ones read as not alive.
 bool Live(const Collider& c) { return c.isActiveAndEnabled() && c.inSimulation(); }
 
-// Every active behaviour of the collider's object and, when different, of its body's object.
-std::vector<Behaviour*> SideOf(Collider& self) {
-  std::vector<Behaviour*> out;
-  SceneObject* objects[2] = {&self.gameObject(), &self.bodyObject()};
-  const int count = objects[0] == objects[1] ? 1 : 2;
-  for (int k = 0; k < count; ++k)
-    for (const auto& component : objects[k]->components())
-      if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && b->isActiveAndEnabled()) out.push_back(b);
-  return out;
-}
-
 template <class F>
 void Tell(Behaviour& b, const char* step, F&& call) {
   try {
@@ -48,15 +37,6 @@ void Tell(Behaviour& b, const char* step, F&& call) {
   }
 }
 
-// Handlers may switch any behaviour off while a side is told: each is asked again just before.
-template <class F>
-void TellSide(Collider& self, const char* step, F&& call) {
-  const std::vector<Behaviour*> side = SideOf(self);
-  const std::vector<Handle<Behaviour>> handles(side.begin(), side.end());
-  for (const Handle<Behaviour>& h : handles)
-    if (h && h->isActiveAndEnabled()) Tell(*h, step, call);
-}
-
 template <class F>
 void TellListeners(const ContactBook::Listeners& listeners, const char* step, F&& call) {
   for (const Handle<Behaviour>& h : listeners)
@@ -64,6 +44,33 @@ void TellListeners(const ContactBook::Listeners& listeners, const char* step, F&
 }
 
 }  // namespace
+
+// Every behaviour of the collider's object and, when different, of its body's object, found
+// once and kept with the collider until a component is added to either object (a removed one
+// reads as gone through its handle). Whether each is active and enabled is asked when telling.
+std::shared_ptr<const ContactBook::Listeners> ContactBook::HearersOf(Collider& self) {
+  const SceneObject& own = self.gameObject();
+  const SceneObject& body = self.bodyObject();
+  const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
+  if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return self.hearers_;
+  auto hearers = std::make_shared<Listeners>();
+  const SceneObject* objects[2] = {&own, &body};
+  const int count = objects[0] == objects[1] ? 1 : 2;
+  for (int k = 0; k < count; ++k)
+    for (const auto& component : objects[k]->components())
+      if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && b->IsAlive()) hearers->push_back(b);
+  self.hearers_ = std::move(hearers);
+  self.hearersBody_ = &body;
+  self.hearersStamp_ = stamp;
+  return self.hearers_;
+}
+
+// Handlers may switch any behaviour off while a side is told: each is asked again just before.
+template <class F>
+void ContactBook::TellSide(Collider& self, const char* step, F&& call) {
+  const std::shared_ptr<const Listeners> side = HearersOf(self);
+  TellListeners(*side, step, call);
+}
 
 std::uint64_t ContactBook::KeyOf(const Collider& a, const Collider& b) {
   const std::uint64_t lo = std::min(a.id(), b.id());
@@ -189,9 +196,8 @@ void ContactBook::Dispatch(Note& n) {
         Collider& self = sideA ? a : b;
         Collider& other = sideA ? b : a;
         if (!Live(self)) continue;
-        const std::vector<Behaviour*> side = SideOf(self);
-        const std::vector<Handle<Behaviour>> handles(side.begin(), side.end());
-        for (const Handle<Behaviour>& h : handles) {
+        const std::shared_ptr<const Listeners> side = HearersOf(self);
+        for (const Handle<Behaviour>& h : *side) {
           Pair* p = pair();
           if (!p) return;  // a handler ended the pair: the exits have gone out
           if (!h || !h->isActiveAndEnabled()) continue;

@@ -80,7 +80,9 @@ PhysicsWorld::PhysicsWorld(World& world)
     : world_(world),
       contacts_(std::make_unique<ContactBook>(world.settings())),
       b2_(std::make_unique<b2World>(b2Vec2(0, 0))) {
-  b2_->SetAllowSleeping(false);
+  // Bodies at rest sleep: Box2D leaves them out of its steps. Stays of trigger pairs are told
+  // from our own book of pairs, which sleeping does not touch.
+  b2_->SetAllowSleeping(true);
   b2_->SetContactListener(contacts_.get());
   b2_->SetContactFilter(contacts_.get());
 }
@@ -114,7 +116,6 @@ void PhysicsWorld::AddBody(Body& body) {
   def.gravityScale = body.gravityScale_;
   def.fixedRotation = body.fixedRotation_;
   def.bullet = body.bullet_;
-  def.allowSleep = false;
   def.userData.pointer = reinterpret_cast<std::uintptr_t>(&body);
   body.body_ = b2_->CreateBody(&def);
   body.writtenStamp_ = ChainStamp(t);
@@ -166,6 +167,7 @@ void PhysicsWorld::ChangeBodyType(Body& body, BodyType type) {
   body.body_->SetTransform(body.body_->GetPosition(), body.body_->GetAngle());  // pairs again now
   contacts_->SetMuted(false);
   body.ApplyMass();
+  for (Collider* c : body.colliders_) WakeAround(*c);
 }
 
 // ---------------------------------------------------------------- colliders
@@ -208,6 +210,25 @@ void PhysicsWorld::Attach(Collider& c) {
   }
   CreateFixtures(c);
   if (c.body_) c.body_->ApplyMass();
+  WakeAround(c);
+}
+
+// Box2D updates contacts only where a body is awake: a collider we place, reshape or refilter
+// wakes its own body, or, standing on a static one, every body it may touch.
+void PhysicsWorld::WakeAround(const Collider& c) {
+  if (!c.carrier_) return;
+  if (c.carrier_->GetType() != b2_staticBody) {
+    c.carrier_->SetAwake(true);
+    return;
+  }
+  struct Waker : b2QueryCallback {
+    bool ReportFixture(b2Fixture* f) override {
+      if (f->GetBody()->GetType() != b2_staticBody) f->GetBody()->SetAwake(true);
+      return true;
+    }
+  } waker;
+  for (b2Fixture* f : c.fixtures_)
+    for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) b2_->QueryAABB(&waker, f->GetAABB(i));
 }
 
 void PhysicsWorld::CreateFixtures(Collider& c) {
@@ -281,6 +302,7 @@ void PhysicsWorld::RefreshOutline(Collider& c) {
   // Setting the transform again refreshes the fixtures' bounds in the broad phase.
   c.carrier_->SetTransform(c.carrier_->GetPosition(), c.carrier_->GetAngle());
   if (c.body_) c.body_->ApplyMass();
+  WakeAround(c);
 }
 
 // ---------------------------------------------------------------- step
@@ -294,6 +316,7 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
       for (b2Fixture* f : c.fixtures_) f->Refilter();
       // Pairs the filter kept apart are looked for again at once, not a step later.
       c.carrier_->SetTransform(c.carrier_->GetPosition(), c.carrier_->GetAngle());
+      WakeAround(c);
     }
     const Transform& t = c.transform();
     if (c.ownCarrier_) {
@@ -326,6 +349,7 @@ void PhysicsWorld::SyncFromTransforms(float dt) {
       // Code moved the object: the body jumps there.
       const Vec2 p(t.position());
       b->body_->SetTransform(ToB2(p), b->fixedRotation_ ? b->body_->GetAngle() : placement::AngleOf(t));
+      b->body_->SetAwake(true);
       b->writtenStamp_ = stamp;
       b->writtenPosition_ = p;
     }

@@ -48,7 +48,7 @@ struct DebugShape {
 // Bits for the named layers (unknown names are left out).
 std::uint32_t LayerMask(const ProjectSettings& settings, std::initializer_list<std::string_view> layers);
 
-// The top-down physics world of one game world: Box2D without gravity and without sleeping.
+// The top-down physics world of one game world: Box2D without gravity; bodies at rest sleep.
 // Each physics step: bodies moved by code are teleported, Box2D steps, bodies write their
 // placement back to their transforms; then the contacts of the step are delivered.
 class PhysicsWorld : public System {
@@ -89,6 +89,7 @@ class PhysicsWorld : public System {
     Attach(collider);
   }
   void CreateFixtures(Collider& collider);
+  void WakeAround(const Collider& collider);
   void AdoptColliders(Body& body, SceneObject& object);
   void SyncFromTransforms(float dt);
   void SyncToTransforms();

@@ -34,6 +34,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));
+  ++componentsVersion_;
   if (live_ && !destroyed()) {
     world_->AwakeComponent(c);
     if (activeInHierarchy_ && c.enabled_ && c.IsAlive()) world_->EnableComponent(c);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -82,6 +83,8 @@ class SceneObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Grows whenever a component is added, so that views kept of the components know to look again.
+  std::uint32_t componentsVersion() const { return componentsVersion_; }
 
   SceneObject* parentObject() const;
   // Marked for destruction: gone for every handle, freed at the end of the frame.
@@ -105,6 +108,7 @@ class SceneObject : public Object {
   bool live_ = false;  // lifecycle running (false while a template or held-back scene is built)
   bool persistent_ = false;
   int routineCount_ = 0;
+  std::uint32_t componentsVersion_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

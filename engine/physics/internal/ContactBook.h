@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +77,9 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   };
 
   static std::uint64_t KeyOf(const Collider& a, const Collider& b);
+  static std::shared_ptr<const Listeners> HearersOf(Collider& self);
+  template <class F>
+  static void TellSide(Collider& self, const char* step, F&& call);
   void Record(b2Contact* contact, bool begin);
   void RemovePair(std::uint64_t key);
   void Dispatch(Note& note);
