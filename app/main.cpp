@@ -24,6 +24,9 @@
 #include "game/GameComponents.h"
 #include "game/GameStateDump.h"
 
+// The browser build has its own main, driven by the page (app/WebMain.cpp).
+#ifndef __EMSCRIPTEN__
+
 namespace {
 
 std::optional<std::filesystem::path> Path(const std::optional<std::string>& file) {
@@ -176,3 +179,5 @@ int main(int argc, char** argv) {
   }
   return code;
 }
+
+#endif  // __EMSCRIPTEN__

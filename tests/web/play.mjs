@@ -1,0 +1,157 @@
+// The browser build played as on a 20:9 phone held sideways: Debian's chromium, headless, with
+// touch. The page loads, a finger taps the start button, the game scene comes, a finger on the
+// joystick walks the player while a second finger presses a button of the HUD, and a screenshot
+// shows the flame and the HUD.
+//   node play.mjs SITE_DIR SCREENSHOT
+import { execFileSync } from 'node:child_process';
+import { createReadStream, readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize } from 'node:path';
+import { chromium } from 'playwright-core';
+import { PNG } from 'pngjs';
+
+const [site, screenshotPath] = process.argv.slice(2);
+const WIDTH = 2400, HEIGHT = 1080;
+let failures = 0;
+const check = (ok, what) => {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+};
+
+// The page's files from a server of our own on the loopback.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+const server = createServer((request, response) => {
+  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+  const file = join(site, path === '/' ? 'index.html' : path);
+  try {
+    if (!statSync(file).isFile()) throw new Error('not a file');
+  } catch {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+  createReadStream(file).pipe(response);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const args = ['--headless', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium refuses to start as root without it
+const browser = await chromium.launch({ executablePath, args });
+const timer = setTimeout(() => { console.log('FAIL the test took over 300 s'); process.exit(1); }, 300_000);
+
+try {
+  const context = await browser.newContext({
+    viewport: { width: WIDTH, height: HEIGHT }, deviceScaleFactor: 1, hasTouch: true, isMobile: true,
+  });
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (message) => log.push(message.text()));
+  page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
+  const running = new Promise((resolve) => page.on('console', (m) => m.text() === 'kindlewood: running' && resolve()));
+  await page.goto(url);
+  await Promise.race([running, page.waitForTimeout(60_000)]);
+  check(log.includes('kindlewood: running'), 'the page loads and the game runs');
+
+  const touch = await context.newCDPSession(page);
+  const fingers = (type, points) => touch.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  // Where an element of the interface is, in the page's pixels (the canvas is at 1:1 here).
+  const centre = (name) => page.evaluate((name) => {
+    const out = Module._malloc(8);
+    const found = Module.ccall('kw_web_element_center', 'number', ['string', 'number'], [name, out]);
+    const at = found ? [Module.HEAPF32[out >> 2], Module.HEAPF32[(out >> 2) + 1]] : null;
+    Module._free(out);
+    return at;
+  }, name);
+  const state = () => page.evaluate(() => {
+    const dump = JSON.parse(Module.UTF8ToString(Module._kw_web_state_dump()));
+    const player = dump.objects.find((o) => o.path === 'Player');
+    const joystick = dump.objects.find((o) => o.path.endsWith('/Joystick'));
+    return { scene: dump.scene, time: dump.time, player: player?.position, playerActive: player?.active,
+      hud: joystick?.active };
+  });
+  const waitFor = async (test, seconds) => {
+    for (let i = 0; i < seconds * 5; i++) {
+      if (await test()) return true;
+      await page.waitForTimeout(200);
+    }
+    return false;
+  };
+
+  const start = await centre('StartButton');
+  check(start !== null, `the start button is on the screen (${start})`);
+  if (start) {
+    await fingers('touchStart', [{ x: start[0], y: start[1], id: 1 }]);
+    await page.waitForTimeout(100);
+    await fingers('touchEnd', []);
+  }
+  check(await waitFor(async () => (await state()).scene === 1 && (await centre('Joystick')) !== null, 60),
+    'the start button leads to the game scene and its HUD');
+
+  const stick = await centre('Joystick');
+  // The attack button shows while a weapon is in hand; else the second finger takes a cell of
+  // the package.
+  const attack = (await centre('AttackButton')) ?? (await centre('Slot (3)'));
+  if (stick) {
+    const before = (await state()).player;
+    // A finger holds the joystick to the right...
+    await fingers('touchStart', [{ x: stick[0], y: stick[1], id: 7 }]);
+    await fingers('touchMove', [{ x: stick[0] + 150, y: stick[1], id: 7 }]);
+    await page.waitForTimeout(1500);
+    const walked = (await state()).player;
+    check(walked[0] > before[0] + 0.5, `a finger on the joystick walks the player right (x ${before[0]} -> ${walked[0]})`);
+    // ... while another presses a button: the joystick keeps its own finger.
+    if (attack) {
+      await fingers('touchStart', [{ x: stick[0] + 150, y: stick[1], id: 7 }, { x: attack[0], y: attack[1], id: 9 }]);
+      await page.waitForTimeout(600);
+      await fingers('touchEnd', [{ x: stick[0] + 150, y: stick[1], id: 7 }]);
+    }
+    await page.waitForTimeout(900);
+    const still = (await state()).player;
+    check(attack !== null && still[0] > walked[0] + 0.3,
+      `the joystick keeps its finger while another presses a button (x ${walked[0]} -> ${still[0]})`);
+    await fingers('touchEnd', []);
+  }
+
+  await page.waitForTimeout(500);
+  const frame = await page.evaluate(() => {
+    const out = Module._malloc(16);
+    Module._kw_web_frame_ms(out);
+    const ms = [Module.HEAPF64[out >> 3], Module.HEAPF64[(out >> 3) + 1]];
+    Module._free(out);
+    return ms;
+  });
+  console.log(`frame time in the browser: ${frame[0].toFixed(2)} ms between frames, ${frame[1].toFixed(2)} ms of the game's work`);
+
+  // The opening caption fades out over the scene; then the flame shows in the middle of the
+  // screen, where the camera keeps the player: warm bright pixels there.
+  const warmPixels = async () => {
+    await page.screenshot({ path: screenshotPath });
+    const png = PNG.sync.read(readFileSync(screenshotPath));
+    let warm = 0;
+    for (let y = HEIGHT * 0.3; y < HEIGHT * 0.7; y += 2)
+      for (let x = WIDTH * 0.35; x < WIDTH * 0.65; x += 2) {
+        const i = (Math.floor(y) * png.width + Math.floor(x)) * 4;
+        const [r, g, b] = [png.data[i], png.data[i + 1], png.data[i + 2]];
+        if (r > 200 && g > 120 && b < 150 && r > b + 80) warm++;
+      }
+    return warm;
+  };
+  let warm = 0;
+  await waitFor(async () => (warm = await warmPixels()) > 30, 90);
+  check(warm > 30, `the screenshot shows the flame (${warm} warm bright pixels in the middle)`);
+  check((await centre('Joystick')) !== null && (await centre('Slot (0)')) !== null,
+    'the HUD is on the screen with it');
+
+  const errors = log.filter((line) => /page error|Aborted|exception/i.test(line));
+  check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  if (failures) console.log('the page said:\n' + log.slice(-40).join('\n'));
+} finally {
+  clearTimeout(timer);
+  await browser.close();
+  server.close();
+}
+console.log(`${failures ? 'FAILED' : 'passed'}: the browser test`);
+process.exit(failures ? 1 : 0);
