@@ -72,6 +72,7 @@ try {
     return { scene: dump.scene, time: dump.time, player: player?.position, playerActive: player?.active,
       hud: joystick?.active };
   });
+  const packageOf = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._kw_web_state_dump())).package);
   const waitFor = async (test, seconds) => {
     for (let i = 0; i < seconds * 5; i++) {
       if (await test()) return true;
@@ -91,29 +92,68 @@ try {
     'the start button leads to the game scene and its HUD');
 
   const stick = await centre('Joystick');
-  // The attack button shows while a weapon is in hand; else the second finger takes a cell of
-  // the package.
-  const attack = (await centre('AttackButton')) ?? (await centre('Slot (3)'));
+  // A finger holds the joystick towards the nearest item on the ground, while a second finger
+  // presses a button: the attack button when a weapon is in hand, else a cell of the package.
+  const nearestItem = () => page.evaluate(() => {
+    const dump = JSON.parse(Module.UTF8ToString(Module._kw_web_state_dump()));
+    const player = dump.objects.find((o) => o.path === 'Player').position;
+    let best = null;
+    for (const o of dump.objects) {
+      if (!o.active || !Object.keys(o.components).some((c) => c.startsWith('DroppedItemController'))) continue;
+      const d = Math.hypot(o.position[0] - player[0], o.position[1] - player[1]);
+      if (!best || d < best.d) best = { d, dx: o.position[0] - player[0], dy: o.position[1] - player[1] };
+    }
+    return best;
+  });
+  const towards = async () => {
+    const item = await nearestItem();
+    const length = item ? Math.max(1e-3, Math.hypot(item.dx, item.dy)) : 1;
+    return item ? [stick[0] + 150 * item.dx / length, stick[1] - 150 * item.dy / length] : [stick[0] + 150, stick[1]];
+  };
+  let picked = false;
   if (stick) {
     const before = (await state()).player;
-    // A finger holds the joystick to the right...
+    let at = await towards();
     await fingers('touchStart', [{ x: stick[0], y: stick[1], id: 7 }]);
-    await fingers('touchMove', [{ x: stick[0] + 150, y: stick[1], id: 7 }]);
-    await page.waitForTimeout(1500);
+    await fingers('touchMove', [{ x: at[0], y: at[1], id: 7 }]);
+    await page.waitForTimeout(1000);
     const walked = (await state()).player;
-    check(walked[0] > before[0] + 0.5, `a finger on the joystick walks the player right (x ${before[0]} -> ${walked[0]})`);
-    // ... while another presses a button: the joystick keeps its own finger.
-    if (attack) {
-      await fingers('touchStart', [{ x: stick[0] + 150, y: stick[1], id: 7 }, { x: attack[0], y: attack[1], id: 9 }]);
-      await page.waitForTimeout(600);
-      await fingers('touchEnd', [{ x: stick[0] + 150, y: stick[1], id: 7 }]);
-    }
-    await page.waitForTimeout(900);
+    const moved = Math.hypot(walked[0] - before[0], walked[1] - before[1]);
+    check(moved > 0.4, `a finger on the joystick walks the player (${before} -> ${walked})`);
+
+    const second = (await centre('AttackButton')) ?? (await centre('Slot (3)'));
+    await fingers('touchStart', [{ x: at[0], y: at[1], id: 7 }, { x: second[0], y: second[1], id: 9 }]);
+    await page.waitForTimeout(400);
+    await fingers('touchEnd', [{ x: at[0], y: at[1], id: 7 }]);
+    await page.waitForTimeout(400);
     const still = (await state()).player;
-    check(attack !== null && still[0] > walked[0] + 0.3,
-      `the joystick keeps its finger while another presses a button (x ${walked[0]} -> ${still[0]})`);
+    check(Math.hypot(still[0] - walked[0], still[1] - walked[1]) > 0.2,
+      `the joystick keeps its finger while another presses a button (${walked} -> ${still})`);
+
+    // On to the item, steering as it goes, until the pick-up button shows; then it is tapped.
+    for (let i = 0; i < 40 && !(await centre('PickUpButton')); i++) {
+      at = await towards();
+      await fingers('touchMove', [{ x: at[0], y: at[1], id: 7 }]);
+      await page.waitForTimeout(250);
+    }
     await fingers('touchEnd', []);
+    const pickUp = await centre('PickUpButton');
+    if (pickUp) {
+      await fingers('touchStart', [{ x: pickUp[0], y: pickUp[1], id: 3 }]);
+      await page.waitForTimeout(150);
+      await fingers('touchEnd', []);
+    }
+    picked = await waitFor(async () => (await packageOf()).length > 0, 5);
+    check(picked, `a tap on the pick-up button puts the item in the package (${JSON.stringify(await packageOf())})`);
   }
+
+  // The keyboard of a desktop browser: D walks right.
+  const beforeKey = (await state()).player;
+  await page.keyboard.down('d');
+  await page.waitForTimeout(800);
+  await page.keyboard.up('d');
+  const afterKey = (await state()).player;
+  check(afterKey[0] > beforeKey[0] + 0.3, `the D key walks the player right (x ${beforeKey[0]} -> ${afterKey[0]})`);
 
   await page.waitForTimeout(500);
   const frame = await page.evaluate(() => {
@@ -144,6 +184,30 @@ try {
   check(warm > 30, `the screenshot shows the flame (${warm} warm bright pixels in the middle)`);
   check((await centre('Joystick')) !== null && (await centre('Slot (0)')) !== null,
     'the HUD is on the screen with it');
+
+  // The phone hides the page (another app, the screen locked): what the player carries is kept
+  // in the browser's storage, and a new visit finds it in the package again.
+  const carried = await packageOf();
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForTimeout(1500);  // IndexedDB writes in the background
+  const runningAgain = new Promise((resolve) => page.on('console', (m) => m.text() === 'kindlewood: running' && resolve()));
+  await page.reload();
+  await Promise.race([runningAgain, page.waitForTimeout(60_000)]);
+  const startAgain = await centre('StartButton');
+  if (startAgain) {
+    await fingers('touchStart', [{ x: startAgain[0], y: startAgain[1], id: 1 }]);
+    await page.waitForTimeout(100);
+    await fingers('touchEnd', []);
+  }
+  let found = [];
+  await waitFor(async () => (await state()).scene === 1 && (found = await packageOf()).length > 0, 60);
+  const same = (a, b) => JSON.stringify(a.map((e) => [e.id, e.num])) === JSON.stringify(b.map((e) => [e.id, e.num]));
+  check(picked && same(found, carried),
+    `the package is kept in the browser's storage across visits (${JSON.stringify(carried)} -> ${JSON.stringify(found)})`);
 
   const errors = log.filter((line) => /page error|Aborted|exception/i.test(line));
   check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join(' | ') : ''}`);
