@@ -202,6 +202,9 @@ EMSCRIPTEN_KEEPALIVE void kw_web_frame_ms(double* out) {
   out[1] = game ? game->clock.work : 0;
 }
 
+// 0 no audio yet, 1 suspended (the browser waits for a touch or key), 2 playing.
+EMSCRIPTEN_KEEPALIVE int kw_web_audio_state() { return kw::web::AudioState(); }
+
 }  // extern "C"
 
 int main(int argc, char** argv) {

@@ -67,8 +67,8 @@ endfunction()
 function(kw_web_app target)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web
-    -sEXPORTED_FUNCTIONS=_main,_kw_web_state_dump,_kw_web_element_center,_kw_web_frame_ms
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString -lidbfs.js
+    -sEXPORTED_FUNCTIONS=_main,_kw_web_state_dump,_kw_web_element_center,_kw_web_frame_ms,_kw_web_audio_state
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS -lidbfs.js
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${KW_WEB_GENERATED}@/generated"
     "SHELL:--preload-file ${KW_WEB_FONT}@/font/kindlewood.ttf")

@@ -7,6 +7,9 @@
 #include <emscripten/html5.h>
 
 #include <array>
+#include <memory>
+
+#include "engine/audio/internal/AudioDevice.h"
 
 namespace kw::web {
 
@@ -14,16 +17,32 @@ namespace {
 
 // Resumes every OpenAL context's audio context while it is suspended; called from inside
 // touch, mouse and key events, where the browser allows it.
+// clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
 EM_JS(void, kw_resume_audio, (), {
   if (typeof AL == 'undefined' || !AL.contexts) return;
   for (var id in AL.contexts) {
     var context = AL.contexts[id];
-    if (context&& context.audioCtx&& context.audioCtx.state == = 'suspended') context.audioCtx.resume();
+    if (context && context.audioCtx && context.audioCtx.state == 'suspended') context.audioCtx.resume();
   }
 });
+// clang-format on
+
+// clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
+EM_JS(int, kw_audio_state, (), {
+  if (typeof AL == 'undefined' || !AL.contexts) return 0;
+  var state = 0;
+  for (var id in AL.contexts) {
+    var context = AL.contexts[id];
+    if (context && context.audioCtx) state = Math.max(state, context.audioCtx.state == 'running' ? 2 : 1);
+  }
+  return state;
+});
+// clang-format on
 
 struct Pointers {
   std::function<void(int, Vec2, PointerPhase)> feed;
+  // The sound device, open from the start so the first gesture finds it to wake.
+  std::shared_ptr<AudioDevice> audio;
   // The browser's touch identifier held by each of our finger ids, or -1.
   std::array<long, 32> fingers;
   bool mouseDown = false;
@@ -101,8 +120,11 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent*, void*) {
 
 }  // namespace
 
+int AudioState() { return kw_audio_state(); }
+
 void ListenToPointers(std::function<void(int, Vec2, PointerPhase)> feed) {
   State().feed = std::move(feed);
+  State().audio = AudioDevice::Acquire();
   // GLFW would report touches and clicks again as its one mouse.
   if (GLFWwindow* window = glfwGetCurrentContext()) {
     glfwSetMouseButtonCallback(window, nullptr);

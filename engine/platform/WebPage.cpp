@@ -13,6 +13,7 @@ namespace kw::web {
 namespace {
 
 // The insets in CSS pixels, read from an element whose padding is env(safe-area-inset-*).
+// clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
 EM_JS(void, kw_read_safe_area, (float* out), {
   var probe = document.getElementById('safe-area');
   if (!probe) {
@@ -29,6 +30,7 @@ EM_JS(void, kw_read_safe_area, (float* out), {
   HEAPF32[(out >> 2) + 2] = parseFloat(style.paddingTop) || 0;
   HEAPF32[(out >> 2) + 3] = parseFloat(style.paddingBottom) || 0;
 });
+// clang-format on
 
 std::function<void()>& HiddenHandler() {
   static std::function<void()> handler;

@@ -9,6 +9,7 @@ namespace kw::web {
 namespace {
 
 // `loaded` is the function's index in the wasm table.
+// clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
 EM_JS(void, kw_mount_storage, (const char* folder, int loaded), {
   var path = UTF8ToString(folder);
   var done = function() { wasmTable.get(loaded)(); };
@@ -26,13 +27,16 @@ EM_JS(void, kw_mount_storage, (const char* folder, int loaded), {
         done();
       });
 });
+// clang-format on
 
+// clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
 EM_JS(void, kw_save_storage, (), {
   FS.syncfs(
       false, function(error) {
         if (error) console.warn('storage: the files cannot be kept (' + error + ')');
       });
 });
+// clang-format on
 
 }  // namespace
 

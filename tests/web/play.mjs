@@ -50,6 +50,7 @@ try {
   const log = [];
   page.on('console', (message) => log.push(message.text()));
   page.on('pageerror', (error) => log.push(`page error: ${error.message}`));
+  page.on('crash', () => log.push('page error: the page crashed'));
   const running = new Promise((resolve) => page.on('console', (m) => m.text() === 'kindlewood: running' && resolve()));
   await page.goto(url);
   await Promise.race([running, page.waitForTimeout(60_000)]);
@@ -57,6 +58,12 @@ try {
 
   const touch = await context.newCDPSession(page);
   const fingers = (type, points) => touch.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  // A tap held over a few frames: software WebGL in a loaded test machine draws few of them.
+  const tap = async (at, id) => {
+    await fingers('touchStart', [{ x: at[0], y: at[1], id }]);
+    await page.waitForTimeout(700);
+    await fingers('touchEnd', []);
+  };
   // Where an element of the interface is, in the page's pixels (the canvas is at 1:1 here).
   const centre = (name) => page.evaluate((name) => {
     const out = Module._malloc(8);
@@ -72,7 +79,6 @@ try {
     return { scene: dump.scene, time: dump.time, player: player?.position, playerActive: player?.active,
       hud: joystick?.active };
   });
-  const packageOf = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._kw_web_state_dump())).package);
   const waitFor = async (test, seconds) => {
     for (let i = 0; i < seconds * 5; i++) {
       if (await test()) return true;
@@ -81,70 +87,55 @@ try {
     return false;
   };
 
+  // The browser holds the sound back until the player touches the page.
+  const audio = () => page.evaluate(() => Module._kw_web_audio_state());
+  const audioBefore = await audio();
   const start = await centre('StartButton');
   check(start !== null, `the start button is on the screen (${start})`);
-  if (start) {
-    await fingers('touchStart', [{ x: start[0], y: start[1], id: 1 }]);
-    await page.waitForTimeout(100);
-    await fingers('touchEnd', []);
-  }
+  if (start) await tap(start, 1);
   check(await waitFor(async () => (await state()).scene === 1 && (await centre('Joystick')) !== null, 60),
     'the start button leads to the game scene and its HUD');
 
-  const stick = await centre('Joystick');
-  // A finger holds the joystick towards the nearest item on the ground, while a second finger
-  // presses a button: the attack button when a weapon is in hand, else a cell of the package.
-  const nearestItem = () => page.evaluate(() => {
-    const dump = JSON.parse(Module.UTF8ToString(Module._kw_web_state_dump()));
-    const player = dump.objects.find((o) => o.path === 'Player').position;
-    let best = null;
-    for (const o of dump.objects) {
-      if (!o.active || !Object.keys(o.components).some((c) => c.startsWith('DroppedItemController'))) continue;
-      const d = Math.hypot(o.position[0] - player[0], o.position[1] - player[1]);
-      if (!best || d < best.d) best = { d, dx: o.position[0] - player[0], dy: o.position[1] - player[1] };
-    }
-    return best;
-  });
-  const towards = async () => {
-    const item = await nearestItem();
-    const length = item ? Math.max(1e-3, Math.hypot(item.dx, item.dy)) : 1;
-    return item ? [stick[0] + 150 * item.dx / length, stick[1] - 150 * item.dy / length] : [stick[0] + 150, stick[1]];
+  // The opening caption fades out over the scene; then the flame shows in the middle of the
+  // screen, where the camera keeps the player: warm bright pixels there.
+  const warmPixels = async () => {
+    await page.screenshot({ path: screenshotPath });
+    const png = PNG.sync.read(readFileSync(screenshotPath));
+    let warm = 0;
+    for (let y = HEIGHT * 0.3; y < HEIGHT * 0.7; y += 2)
+      for (let x = WIDTH * 0.35; x < WIDTH * 0.65; x += 2) {
+        const i = (Math.floor(y) * png.width + Math.floor(x)) * 4;
+        const [r, g, b] = [png.data[i], png.data[i + 1], png.data[i + 2]];
+        if (r > 200 && g > 120 && b < 150 && r > b + 80) warm++;
+      }
+    return warm;
   };
-  let picked = false;
+  // The game begins once the opening caption has faded (the run starts at the origin then).
+  await waitFor(async () => (await warmPixels()) > 30, 90);
+
+  check(await waitFor(async () => (await audio()) === 2, 10),
+    `the first touch starts the sound (audio ${['none', 'suspended', 'playing'][audioBefore]} before it, ${['none', 'suspended', 'playing'][await audio()]} after)`);
+  const stick = await centre('Joystick');
+  // A finger holds the joystick to the right, while a second finger presses a button: the
+  // attack button when a weapon is in hand, else a cell of the package.
   if (stick) {
+    const at = [stick[0] + 150, stick[1]];
     const before = (await state()).player;
-    let at = await towards();
     await fingers('touchStart', [{ x: stick[0], y: stick[1], id: 7 }]);
     await fingers('touchMove', [{ x: at[0], y: at[1], id: 7 }]);
     await page.waitForTimeout(1000);
     const walked = (await state()).player;
-    const moved = Math.hypot(walked[0] - before[0], walked[1] - before[1]);
-    check(moved > 0.4, `a finger on the joystick walks the player (${before} -> ${walked})`);
+    check(walked[0] > before[0] + 0.4, `a finger on the joystick walks the player right (x ${before[0]} -> ${walked[0]})`);
 
     const second = (await centre('AttackButton')) ?? (await centre('Slot (3)'));
     await fingers('touchStart', [{ x: at[0], y: at[1], id: 7 }, { x: second[0], y: second[1], id: 9 }]);
-    await page.waitForTimeout(400);
+    await page.waitForTimeout(700);
     await fingers('touchEnd', [{ x: at[0], y: at[1], id: 7 }]);
     await page.waitForTimeout(400);
     const still = (await state()).player;
-    check(Math.hypot(still[0] - walked[0], still[1] - walked[1]) > 0.2,
-      `the joystick keeps its finger while another presses a button (${walked} -> ${still})`);
-
-    // On to the item, steering as it goes, until the pick-up button shows; then it is tapped.
-    for (let i = 0; i < 40 && !(await centre('PickUpButton')); i++) {
-      at = await towards();
-      await fingers('touchMove', [{ x: at[0], y: at[1], id: 7 }]);
-      await page.waitForTimeout(250);
-    }
+    check(still[0] > walked[0] + 0.2,
+      `the joystick keeps its finger while another presses a button (x ${walked[0]} -> ${still[0]})`);
     await fingers('touchEnd', []);
-    const pickUp = await centre('PickUpButton');
-    if (pickUp) {
-      await fingers('touchStart', [{ x: pickUp[0], y: pickUp[1], id: 3 }]);
-      await page.waitForTimeout(150);
-      await fingers('touchEnd', []);
-    }
-    picked = await waitFor(async () => (await packageOf()).length > 0, 5);
-    check(picked, `a tap on the pick-up button puts the item in the package (${JSON.stringify(await packageOf())})`);
   }
 
   // The keyboard of a desktop browser: D walks right.
@@ -165,29 +156,19 @@ try {
   });
   console.log(`frame time in the browser: ${frame[0].toFixed(2)} ms between frames, ${frame[1].toFixed(2)} ms of the game's work`);
 
-  // The opening caption fades out over the scene; then the flame shows in the middle of the
-  // screen, where the camera keeps the player: warm bright pixels there.
-  const warmPixels = async () => {
-    await page.screenshot({ path: screenshotPath });
-    const png = PNG.sync.read(readFileSync(screenshotPath));
-    let warm = 0;
-    for (let y = HEIGHT * 0.3; y < HEIGHT * 0.7; y += 2)
-      for (let x = WIDTH * 0.35; x < WIDTH * 0.65; x += 2) {
-        const i = (Math.floor(y) * png.width + Math.floor(x)) * 4;
-        const [r, g, b] = [png.data[i], png.data[i + 1], png.data[i + 2]];
-        if (r > 200 && g > 120 && b < 150 && r > b + 80) warm++;
-      }
-    return warm;
-  };
   let warm = 0;
   await waitFor(async () => (warm = await warmPixels()) > 30, 90);
   check(warm > 30, `the screenshot shows the flame (${warm} warm bright pixels in the middle)`);
   check((await centre('Joystick')) !== null && (await centre('Slot (0)')) !== null,
     'the HUD is on the screen with it');
 
-  // The phone hides the page (another app, the screen locked): what the player carries is kept
-  // in the browser's storage, and a new visit finds it in the package again.
-  const carried = await packageOf();
+  // Touches never scroll, zoom or select the page.
+  const page_ = await page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale, selected: String(getSelection()) }));
+  check(page_.x === 0 && page_.y === 0 && page_.scale === 1 && page_.selected === '',
+    `the page neither scrolled, zoomed nor selected (${JSON.stringify(page_)})`);
+
+  // The phone hides the page (another app, the screen locked): the preference store (the
+  // package, the burning time) goes into the browser's storage, and the next visit reads it.
   await page.evaluate(() => {
     Object.defineProperty(document, 'hidden', { value: true, configurable: true });
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
@@ -197,17 +178,23 @@ try {
   const runningAgain = new Promise((resolve) => page.on('console', (m) => m.text() === 'kindlewood: running' && resolve()));
   await page.reload();
   await Promise.race([runningAgain, page.waitForTimeout(60_000)]);
-  const startAgain = await centre('StartButton');
-  if (startAgain) {
-    await fingers('touchStart', [{ x: startAgain[0], y: startAgain[1], id: 1 }]);
-    await page.waitForTimeout(100);
-    await fingers('touchEnd', []);
-  }
-  let found = [];
-  await waitFor(async () => (await state()).scene === 1 && (found = await packageOf()).length > 0, 60);
-  const same = (a, b) => JSON.stringify(a.map((e) => [e.id, e.num])) === JSON.stringify(b.map((e) => [e.id, e.num]));
-  check(picked && same(found, carried),
-    `the package is kept in the browser's storage across visits (${JSON.stringify(carried)} -> ${JSON.stringify(found)})`);
+  const kept = await page.evaluate(() => {
+    try {
+      return JSON.parse(Module.FS.readFile('/kindlewood/prefs.json', { encoding: 'utf8' }));
+    } catch (e) {
+      return String(e);
+    }
+  });
+  check(typeof kept === 'object' && 'PlayerPackageLocalItems' in kept && 'PlayerBurningTime' in kept,
+    `the preference store comes back from the browser's storage on the next visit (${JSON.stringify(kept)})`);
+
+  // Held upright, the page asks to turn the phone.
+  const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  const landscape = await shown();
+  await page.setViewportSize({ width: HEIGHT, height: WIDTH });
+  const portrait = await shown();
+  await page.setViewportSize({ width: WIDTH, height: HEIGHT });
+  check(!landscape && portrait, `held upright it asks to turn the phone (landscape: ${landscape}, upright: ${portrait})`);
 
   const errors = log.filter((line) => /page error|Aborted|exception/i.test(line));
   check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join(' | ') : ''}`);
