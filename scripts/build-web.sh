@@ -14,7 +14,7 @@ bash "$root/scripts/setup-deps.sh"
 bash "$root/scripts/web-deps.sh" "$out/deps"
 
 echo "web: the art and sounds, from the native generators in $native"
-cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+[[ -f $native/CMakeCache.txt ]] || cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$native" -j "$jobs" --target kw_generated_art kw_generated_audio >/dev/null
 /usr/bin/python3 "$root/web/pack-assets.py" "$native/generated" "$out/generated"
 /usr/bin/python3 "$root/web/font-subset.py" /usr/share/fonts/truetype/wqy/wqy-microhei.ttc \
