@@ -32,6 +32,14 @@ EM_JS(void, kw_read_safe_area, (float* out), {
 });
 // clang-format on
 
+// GLFW's own resize asks for fullscreen when the size is the screen's, which the browser
+// refuses outside a gesture; the canvas is sized below it, and GLFW hears of it.
+// clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
+EM_JS(void, kw_set_canvas_size, (int width, int height), {
+  Browser.setCanvasSize(width, height);
+});
+// clang-format on
+
 std::function<void()>& HiddenHandler() {
   static std::function<void()> handler;
   return handler;
@@ -59,8 +67,7 @@ Vec2 FitCanvasToPage() {
   GLFWwindow* window = glfwGetCurrentContext();
   if (window) {
     glfwGetFramebufferSize(window, &currentWidth, &currentHeight);
-    // GLFW keeps the canvas's buffer size and tells the context.
-    if (currentWidth != width || currentHeight != height) glfwSetWindowSize(window, width, height);
+    if (currentWidth != width || currentHeight != height) kw_set_canvas_size(width, height);
   }
   return Vec2(static_cast<float>(width), static_cast<float>(height));
 }
