@@ -1,12 +1,16 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make play   installs what is missing, builds, and starts the game
 #   make test   installs what is missing, builds, and runs every test (also under ASan + UBSan,
-#               built with Clang, with a few seconds of every fuzz harness)
+#               built with Clang, with a few seconds of every fuzz harness; and the browser build
+#               played in chromium)
+#   make web    the browser build (emscripten) in build-web/site; make web-serve serves it
 # and one more for long fuzzing:
 #   make fuzz   every fuzz harness for FUZZ_SECONDS (FUZZ_JOBS at once), then KILLS kills of a save
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8080
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 # The project's own test command treats warnings as errors; a user's build does not.
@@ -17,7 +21,7 @@ KILLS      ?= 250
 # Play starts at the start menu; ARGS="--scene 1" starts in the game scene.
 ARGS       ?=
 
-.PHONY: play test fuzz deps build build-asan bench format clean
+.PHONY: play test fuzz deps build build-asan bench format clean web web-serve
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -35,12 +39,19 @@ play: build
 	./$(BUILD)/app/kindlewood $(ARGS)
 
 test: WERROR = ON
-test: build build-asan
+test: build build-asan web
 	@echo "== tests (release build)"
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@echo "== tests (Clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzz harnesses)"
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+web: deps
+	@bash scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
+
+web-serve: web
+	@echo "serving the page on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C ends it)"
+	@/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 fuzz: build-asan
 	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(KILLS)
@@ -52,4 +63,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -25,6 +25,9 @@
 #include "game/GameComponents.h"
 #include "game/GameStateDump.h"
 
+// The browser build has its own main, driven by the page (app/WebMain.cpp).
+#ifndef __EMSCRIPTEN__
+
 namespace {
 
 std::optional<std::filesystem::path> Path(const std::optional<std::string>& file) {
@@ -191,3 +194,5 @@ int main(int argc, char** argv) {
   }
   return code;
 }
+
+#endif  // __EMSCRIPTEN__

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/OggReader.h"
 #include "engine/audio/internal/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -42,9 +43,12 @@ std::shared_ptr<const AudioClip> AudioSystem::LoadClip(std::string_view path, st
   const std::string context = "audio clip \"" + std::string(path) + "\"" +
                               (user.empty() ? "" : " (" + std::string(user) + ")") + ": ";
   std::shared_ptr<AudioClip> clip;
-  if (auto file = world_.resources().FindFile(path, ".wav")) {
+  // A WAV file, or an Ogg Vorbis one (the browser build's).
+  const auto wav = world_.resources().FindFile(path, ".wav");
+  const auto ogg = wav ? std::nullopt : world_.resources().FindFile(path, ".ogg");
+  if (wav || ogg) {
     try {
-      clip = std::make_shared<AudioClip>(std::string(path), ReadWavFile(*file));
+      clip = std::make_shared<AudioClip>(std::string(path), wav ? ReadWavFile(*wav) : ReadOggFile(*ogg));
     } catch (const DataError& e) {
       Log::Error(context + e.what());
     }

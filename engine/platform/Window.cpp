@@ -20,7 +20,9 @@ GLFWwindow* TryCreate(const WindowConfig& config, int contextApi) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+#ifdef GLFW_SCALE_TO_MONITOR  // not in the browser's GLFW
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+#endif
   glfwWindowHint(GLFW_VISIBLE, config.visible ? GLFW_TRUE : GLFW_FALSE);
   return glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);
 }

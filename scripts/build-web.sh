@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the browser build into OUT/site (index.html, kindlewood.js, .wasm, .data) and prints
+# what the page downloads, gzipped. Installs what is missing first (scripts/web-deps.sh).
+#   scripts/build-web.sh NATIVE_BUILD OUT JOBS
+# The art and sounds come from the native build's generators (built and run in NATIVE_BUILD).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+native=$(realpath -m "$1") out=$(realpath -m "$2") jobs=${3:-3}
+export NODE_PATH=/usr/share/nodejs JOBS=$jobs
+# Everything a page downloads, gzipped, is to stay within this (1.5 MB).
+budget=1500000
+
+bash "$root/scripts/setup-deps.sh"
+bash "$root/scripts/web-deps.sh" "$out/deps"
+
+echo "web: the art and sounds, from the native generators in $native"
+[[ -f $native/CMakeCache.txt ]] || cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$native" -j "$jobs" --target kw_generated_art kw_generated_audio >/dev/null
+/usr/bin/python3 "$root/web/pack-assets.py" "$native/generated" "$out/generated"
+/usr/bin/python3 "$root/web/font-subset.py" /usr/share/fonts/truetype/wqy/wqy-microhei.ttc \
+  "$out/font/kindlewood.ttf" "$root" 2>/dev/null
+
+echo "web: the game, with emscripten"
+emcmake cmake -S "$root" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DKW_BUILD_TESTS=OFF \
+  -DKW_BUILD_BENCH=OFF -DKW_WEB_DEPS="$out/deps" -DKW_WEB_GENERATED="$out/generated" \
+  -DKW_WEB_FONT="$out/font/kindlewood.ttf" >"$out/configure.log" 2>&1 || { tail -30 "$out/configure.log"; exit 1; }
+cmake --build "$out/game" -j "$jobs" >"$out/build.log" 2>&1 || { grep -E "error|FAILED" "$out/build.log" | head -30; exit 1; }
+
+rm -rf "$out/site"
+mkdir -p "$out/site"
+cp "$out/game/app/index.html" "$out/game/app/kindlewood.js" "$out/game/app/kindlewood.wasm" \
+  "$out/game/app/kindlewood.data" "$out/site/"
+
+# The size table: each file the page downloads, and what the data file holds, gzipped (-9).
+gz() { gzip -9c "$1" | wc -c; }
+sum_gz() { # the gzipped bytes of every file under a folder, each on its own
+  local total=0 f
+  while IFS= read -r -d '' f; do total=$((total + $(gz "$f"))); done < <(find "$@" -type f -print0)
+  echo $total
+}
+kb() { awk -v b="$1" 'BEGIN { printf "%8.1f KB", b / 1024 }'; }
+echo
+echo "web: what the page downloads (gzipped)"
+total=0
+for f in index.html kindlewood.js kindlewood.wasm kindlewood.data; do
+  size=$(gz "$out/site/$f")
+  total=$((total + size))
+  printf '  %-22s %s  (%s raw)\n' "$f" "$(kb "$size")" "$(kb "$(stat -c %s "$out/site/$f")")"
+done
+echo "  kindlewood.data holds:"
+printf '    %-20s %s\n' "art (Sprites)" "$(kb "$(sum_gz "$out/generated/Sprites")")"
+printf '    %-20s %s\n' "sounds (Audio)" "$(kb "$(sum_gz "$out/generated/Audio")")"
+printf '    %-20s %s\n' "glyphs (font)" "$(kb "$(gz "$out/font/kindlewood.ttf")")"
+printf '    %-20s %s\n' "scenes and data" "$(kb "$(sum_gz "$root/assets")")"
+printf '  %-22s %s  of %s\n' "total" "$(kb "$total")" "$(kb "$budget")"
+if ((total > budget)); then
+  echo "web: over the budget by $(kb $((total - budget)))"
+  exit 1
+fi
+echo "web: the page is in $out/site (make web-serve serves it)"

@@ -1,0 +1,78 @@
+# The browser build (emscripten): configured by scripts/build-web.sh as
+#   emcmake cmake -S . -B build-web/game -DKW_WEB_DEPS=<deps> -DKW_WEB_GENERATED=<native generated dir>
+# The header-only libraries come from Debian's packages, the wrapped ones from emscripten
+# (GLFW, OpenAL, WebGL 2) and from the wasm builds of Debian's sources in KW_WEB_DEPS.
+
+set(KW_WEB_DEPS "" CACHE PATH "Where scripts/web-deps.sh built Box2D and Recast/Detour for wasm")
+set(KW_WEB_GENERATED "" CACHE PATH "The art and sounds the native generators wrote")
+set(KW_WEB_FONT "" CACHE FILEPATH "The font the page ships")
+if(NOT KW_WEB_DEPS OR NOT KW_WEB_GENERATED)
+  message(FATAL_ERROR "the browser build needs KW_WEB_DEPS and KW_WEB_GENERATED (make web sets them)")
+endif()
+
+# Pieces of C++20 that emscripten's libc++ lacks; see the headers.
+include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/web/compat)
+
+# Debian's header-only libraries, seen through a folder of their own: all of /usr/include
+# would bring the host's C library in.
+set(kw_web_headers ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${kw_web_headers})
+foreach(link nlohmann:/usr/include/nlohmann glm:/usr/include/glm stb_image.h:/usr/include/stb/stb_image.h
+        stb_truetype.h:/usr/include/stb/stb_truetype.h stb_image_write.h:/usr/include/stb/stb_image_write.h
+        stb_vorbis.h:/usr/include/stb/stb_vorbis.h)
+  string(REPLACE ":" ";" parts ${link})
+  list(GET parts 0 name)
+  list(GET parts 1 target)
+  if(NOT EXISTS ${target})
+    message(FATAL_ERROR "${target} is missing (scripts/debian-packages.txt installs it)")
+  endif()
+  file(CREATE_LINK ${target} ${kw_web_headers}/${name} SYMBOLIC)
+endforeach()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${kw_web_headers})
+add_library(glm::glm INTERFACE IMPORTED)
+target_include_directories(glm::glm SYSTEM INTERFACE ${kw_web_headers})
+
+# C++ exceptions carry DataErrors; JavaScript-based ones are what this emscripten ships built.
+set(kw_web_flags -fexceptions)
+add_compile_options(${kw_web_flags})
+add_link_options(${kw_web_flags})
+
+set(KW_NAV_STRAIGHT_LINES OFF)
+if(NOT EXISTS ${KW_WEB_DEPS}/prefix/lib/libDetour.a)
+  set(KW_NAV_STRAIGHT_LINES ON)
+  message(WARNING "no Recast/Detour for wasm in ${KW_WEB_DEPS}: the browser build's agents walk straight lines")
+endif()
+
+# Called by engine/CMakeLists.txt in place of finding the desktop libraries.
+function(kw_web_engine_libraries)
+  add_library(kw_web_stb STATIC ${PROJECT_SOURCE_DIR}/web/StbLibrary.cpp)
+  target_include_directories(kw_web_stb SYSTEM PRIVATE ${kw_web_headers})
+  add_library(kw_engine_libraries INTERFACE)
+  target_include_directories(kw_engine_libraries SYSTEM INTERFACE ${kw_web_headers} ${KW_WEB_DEPS}/prefix/include)
+  target_link_libraries(kw_engine_libraries INTERFACE kw_web_stb ${KW_WEB_DEPS}/prefix/lib/libbox2d.a)
+  if(KW_NAV_STRAIGHT_LINES)
+    target_compile_definitions(kw_engine_libraries INTERFACE KW_NAV_STRAIGHT_LINES)
+  else()
+    target_include_directories(kw_engine_libraries SYSTEM INTERFACE ${KW_WEB_DEPS}/prefix/include/recastnavigation)
+    target_link_libraries(kw_engine_libraries INTERFACE ${KW_WEB_DEPS}/prefix/lib/libDetourCrowd.a
+                          ${KW_WEB_DEPS}/prefix/lib/libDetour.a ${KW_WEB_DEPS}/prefix/lib/libRecast.a)
+  endif()
+  target_link_options(kw_engine_libraries INTERFACE -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+                      -lopenal -lhtml5)
+endfunction()
+
+# The page's files: kindlewood.js and .wasm from emcc, kindlewood.data with the assets, the
+# generated art and sounds and the font, and our own index.html.
+function(kw_web_app target)
+  target_link_options(${target} PRIVATE
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web
+    -sEXPORTED_FUNCTIONS=_main,_kw_web_state_dump,_kw_web_element_center,_kw_web_frame_ms,_kw_web_audio_state
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS -lidbfs.js
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${KW_WEB_GENERATED}@/generated"
+    "SHELL:--preload-file ${KW_WEB_FONT}@/font/kindlewood.ttf")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html $<TARGET_FILE_DIR:${target}>/index.html)
+endfunction()
