@@ -40,8 +40,8 @@
 
 namespace {
 
-constexpr int kTraceDepth = 12;
-constexpr int kMaxTraces = 256;
+constexpr int kTraceDepth = 16;
+constexpr int kMaxTraces = 8192;
 
 struct Trace {
   void* frames[kTraceDepth];
@@ -81,8 +81,12 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Count(), std::malloc(size ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Count(), std::malloc(size ? size : 1); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Count(), std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return Count(), std::malloc(size ? size : 1);
+}
 void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
 void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -116,8 +120,9 @@ double ThreadSeconds() {
 }
 
 int Usage() {
-  std::fputs("usage: kw_frame_probe [--window WxH] [--scene N] [--warmup FRAMES] [--frames FRAMES] [--trace N]\n",
-             stderr);
+  std::fputs(
+      "usage: kw_frame_probe [--window WxH] [--scene N] [--warmup FRAMES] [--frames FRAMES] [--trace N]\n",
+      stderr);
   return 2;
 }
 
@@ -173,7 +178,8 @@ int main(int argc, char** argv) {
   const float frameTime = planned.plan->frameTime;
   auto world = std::make_unique<kw::World>(kw::WorldConfig{
       .registry = &registry, .resourceRoots = {KW_ASSETS_DIR, KW_GENERATED_DIR}, .seed = 0, .prefs = &prefs});
-  kw::Automation& automation = kw::Automation::Install(*world, std::move(*planned.plan), GameStateDumpHooks());
+  kw::Automation& automation =
+      kw::Automation::Install(*world, std::move(*planned.plan), GameStateDumpHooks());
   kw::AddEngineSystems(*world);
   kw::RenderSystem* renderer = nullptr;
   if (headless) {
@@ -190,10 +196,10 @@ int main(int argc, char** argv) {
     });
     world->AddSystem<kw::WindowSystem>(
         *world, *window, *renderer,
-        kw::WindowInputFeed{.key = [&automation](kw::Key key, bool down) { automation.FeedKey(key, down); },
-                            .pointer = [&automation](int id, kw::Vec2 at, kw::PointerPhase phase) {
-                              automation.FeedPointer(id, at, phase);
-                            }});
+        kw::WindowInputFeed{
+            .key = [&automation](kw::Key key, bool down) { automation.FeedKey(key, down); },
+            .pointer = [&automation](int id, kw::Vec2 at,
+                                     kw::PointerPhase phase) { automation.FeedPointer(id, at, phase); }});
   }
   if (!world->LoadScene(options.scene)) return 1;
 

@@ -34,6 +34,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));
+  world_->lists_.Joined(c);
   if (live_ && !destroyed()) {
     world_->AwakeComponent(c);
     if (activeInHierarchy_ && c.enabled_ && c.IsAlive()) world_->EnableComponent(c);

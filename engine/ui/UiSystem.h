@@ -60,6 +60,7 @@ class UiSystem final : public System {
   SafeAreaInsets safeArea_;
   bool relayout_ = false;
   std::vector<Press> presses_;
+  std::vector<Canvas*> canvases_;  // kept for the frame's layout, so it allocates nothing
 };
 
 }  // namespace kw
