@@ -58,6 +58,7 @@ fuzz: build-asan
 
 bench: build
 	./$(BUILD)/bench/kw_bench
+	@bash bench/figures.sh $(BUILD)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -216,7 +216,7 @@ void Animator::Show(const AnimationFrame& frame) {
   if (frame == frame_) return;
   frame_ = frame;
   if (auto* renderer = gameObject().GetComponent<SpriteRenderer>()) {
-    renderer->SetSprite(frame.sprite);
+    if (renderer->sprite() != frame.sprite) renderer->SetSprite(frame.sprite);  // frames of a sheet share it
     renderer->SetFrame(frame.index);
   }
 }

@@ -154,9 +154,9 @@ void DialogueBox::Update() {
 }
 
 bool IsDialogueOpen(const World& world) {
-  for (const DialogueBox* box : world.FindObjectsOfType<DialogueBox>())
-    if (box->isOpen()) return true;
-  return false;
+  bool open = false;
+  world.ForEachObjectOfType<DialogueBox>([&](const DialogueBox& box) { open = open || box.isOpen(); });
+  return open;
 }
 
 }  // namespace kw

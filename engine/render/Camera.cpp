@@ -18,13 +18,13 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 }
 
 Camera* Camera::Main(const World& world) {
-  Camera* first = nullptr;
-  for (Camera* c : world.FindObjectsOfType<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
-    if (c->gameObject().CompareTag("MainCamera")) return c;
-    if (!first) first = c;
-  }
-  return first;
+  Camera *first = nullptr, *tagged = nullptr;
+  world.ForEachObjectOfType<Camera>([&](Camera& c) {
+    if (tagged || !c.isActiveAndEnabled()) return;
+    if (c.gameObject().CompareTag("MainCamera")) tagged = &c;
+    if (!first) first = &c;
+  });
+  return tagged ? tagged : first;
 }
 
 glm::mat4 Camera::ViewProjection() const {
@@ -40,8 +40,9 @@ Vec2 Camera::ScreenToWorld(Vec2 pixel, Vec2 screenSize) const {
 
 GroupCamera* Camera::ActiveGroupCamera() const {
   GroupCamera* best = nullptr;
-  for (GroupCamera* g : world().FindObjectsOfType<GroupCamera>())
-    if (g->isActiveAndEnabled() && (!best || g->priority > best->priority)) best = g;
+  world().ForEachObjectOfType<GroupCamera>([&](GroupCamera& g) {
+    if (g.isActiveAndEnabled() && (!best || g.priority > best->priority)) best = &g;
+  });
   return best;
 }
 

@@ -13,14 +13,14 @@ void DebugOverlay::Label(const Rect& rect, std::string text, const LabelStyle& s
 
 void DebugOverlay::Collect(World& world) {
   Clear();
-  for (Behaviour* b : world.FindObjectsOfType<Behaviour>()) {
-    if (!b->isActiveAndEnabled()) continue;
+  world.ForEachObjectOfType<Behaviour>([&](Behaviour& b) {
+    if (!b.isActiveAndEnabled()) return;
     try {
-      b->OnDebugOverlay(*this);
+      b.OnDebugOverlay(*this);
     } catch (const std::exception& e) {
-      Log::Error("object \"" + b->transform().PathFromRoot() + "\", step OnDebugOverlay: " + e.what());
+      Log::Error("object \"" + b.transform().PathFromRoot() + "\", step OnDebugOverlay: " + e.what());
     }
-  }
+  });
 }
 
 }  // namespace kw

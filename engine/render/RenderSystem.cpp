@@ -52,7 +52,7 @@ void RenderSystem::EndFrame(World& world) {
   world_.Clear();
   lights_.Clear();
   screen_.Clear();
-  const std::vector<LightDraw> lights = draws_->CollectLights(world, world.time().time);
+  const std::vector<LightDraw>& lights = draws_->CollectLights(world, world.time().time);
   AddLightQuads(lights, lights_);
   draws_->CollectWorld(world, world_, debugOverlay_);
   const Vec2 screenSize(static_cast<float>(width_), static_cast<float>(height_));

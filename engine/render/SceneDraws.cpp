@@ -45,10 +45,11 @@ int SceneDraws::SortingLayer(const std::string& name) {
 void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
   draws_.clear();
   std::uint32_t sequence = 0;
-  for (SpriteRenderer* r : world.FindObjectsOfType<SpriteRenderer>()) {
-    if (!r->enabled() || r->sprite().empty()) continue;
+  world.ForEachObjectOfType<SpriteRenderer>([&](SpriteRenderer& renderer) {
+    SpriteRenderer* r = &renderer;
+    if (!r->enabled() || r->sprite().empty()) return;
     const Sprite* sprite = sprites_->Get(r->sprite());
-    if (!sprite) continue;
+    if (!sprite) return;
     const Transform& t = r->transform();
     const Vec2 size = sprite->worldSize(r->frame());
     const Vec2 low = -sprite->pivot * size;
@@ -62,9 +63,10 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
     d.material = m.kind();
     d.quad = MakeQuad(t.localToWorldMatrix(), low, low + size, sprite->uvRect(r->frame()), r->color() * m.color(), params);
     draws_.push_back(d);
-  }
-  for (LineRenderer* line : world.FindObjectsOfType<LineRenderer>()) {
-    if (!line->enabled() || line->points.size() < 2) continue;
+  });
+  world.ForEachObjectOfType<LineRenderer>([&](LineRenderer& renderer) {
+    LineRenderer* line = &renderer;
+    if (!line->enabled() || line->points.size() < 2) return;
     const Transform& t = line->transform();
     const SortKey key{SortingLayer(line->sortingLayer()), line->sortingOrder(), t.position().z, sequence++};
     for (std::size_t i = 0; i + 1 < line->points.size(); ++i) {
@@ -75,14 +77,15 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
       }
       draws_.push_back({key, kWhiteTexture, MaterialKind::Unlit, MakeSegment(a, b, line->width, line->color)});
     }
-  }
-  for (TextLabel* label : world.FindObjectsOfType<TextLabel>()) {
-    if (!label->enabled() || label->text.empty()) continue;
+  });
+  world.ForEachObjectOfType<TextLabel>([&](TextLabel& text) {
+    TextLabel* label = &text;
+    if (!label->enabled() || label->text.empty()) return;
     const Transform& t = label->transform();
     const SortKey key{SortingLayer(label->sortingLayer()), label->sortingOrder(), t.position().z, sequence++};
     AddText(label->text, t.localToWorldMatrix(), label->fontSize, label->color, label->wrapWidth,
             static_cast<int>(label->horizontal), static_cast<int>(label->vertical), key, draws_);
-  }
+  });
   SortInto(draws_, out);
 
   if (const DebugDraw* debug = debugLines ? world.GetSystem<DebugDraw>() : nullptr) {
@@ -127,14 +130,15 @@ void SceneDraws::CollectOverlay(const std::vector<OverlayLabel>& labels, float s
   }
 }
 
-std::vector<LightDraw> SceneDraws::CollectLights(World& world, float time) const {
-  std::vector<LightDraw> out;
-  for (const Light2D* light : world.FindObjectsOfType<Light2D>()) {
-    if (!light->enabled() || light->radius() <= 0) continue;
-    const Vec3 p = light->transform().position();
-    const Color c = light->color();
-    out.push_back({{p.x, p.y}, light->radius(), Color(Vec3(c) * light->IntensityAt(time), 1)});
-  }
+const std::vector<LightDraw>& SceneDraws::CollectLights(World& world, float time) const {
+  std::vector<LightDraw>& out = lights_;
+  out.clear();
+  world.ForEachObjectOfType<Light2D>([&](const Light2D& light) {
+    if (!light.enabled() || light.radius() <= 0) return;
+    const Vec3 p = light.transform().position();
+    const Color c = light.color();
+    out.push_back({{p.x, p.y}, light.radius(), Color(Vec3(c) * light.IntensityAt(time), 1)});
+  });
   return out;
 }
 

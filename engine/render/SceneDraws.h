@@ -32,8 +32,8 @@ class SceneDraws {
   // Sprites, lines and text labels of active objects, sorted, then the debug lines on top
   // (unless `debugLines` is false: the debug overlay is hidden).
   void CollectWorld(World& world, DrawList& out, bool debugLines = true);
-  // Lit lights of active objects at game time `time`.
-  std::vector<LightDraw> CollectLights(World& world, float time) const;
+  // Lit lights of active objects at game time `time` (kept until the next call).
+  const std::vector<LightDraw>& CollectLights(World& world, float time) const;
   // Overlay labels in screen pixels (y down), `scale` pixels per point.
   void CollectOverlay(const std::vector<OverlayLabel>& labels, float scale, DrawList& out);
 
@@ -48,6 +48,7 @@ class SceneDraws {
   GlyphAtlas* atlas_;
   std::set<std::string, std::less<>> reportedLayers_;
   std::vector<SortedDraw> draws_;
+  mutable std::vector<LightDraw> lights_;
 };
 
 // The quads of one quad list drawn as light shapes: uv runs -1..1 across the light.

@@ -5,6 +5,10 @@
 
 namespace kw {
 
+Component::~Component() {
+  if (entries_ > 0) owner_->world().lists_.Forget(*this);
+}
+
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
+#include "engine/scene/ComponentKind.h"
 
 namespace kw {
 
@@ -15,7 +18,7 @@ struct ComponentType;
 // behaviours add the frame steps.
 class Component : public Object {
  public:
-  ~Component() override = default;
+  ~Component() override;
 
   SceneObject& gameObject() const { return *owner_; }
   Transform& transform() const;
@@ -27,6 +30,19 @@ class Component : public Object {
 
   // The registered type, or nullptr for a component type the registry does not know.
   const ComponentType* type() const { return type_; }
+
+  // This component is a T. Once it is on an object, one dynamic_cast per type pair settles it
+  // for good (see ComponentKind).
+  template <class T>
+  bool Is() const {
+    if constexpr (std::is_base_of_v<T, Component>) {
+      return true;
+    } else if (kind_) {
+      return kind_->Is<T>(*this);
+    } else {
+      return dynamic_cast<const T*>(this) != nullptr;
+    }
+  }
 
   // On creation, once, before anything else.
   virtual void Awake() {}
@@ -42,12 +58,19 @@ class Component : public Object {
   friend class World;
   friend class ComponentRegistry;
   friend class Behaviour;
+  friend class ComponentLists;
 
   SceneObject* owner_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool running_ = false;  // enabling step ran and disabling step did not yet
+  // The world's lists by type (ComponentLists).
+  bool listed_ = false;
+  std::uint32_t listing_ = 0;  // bumped each time it is listed again
+  std::uint32_t entries_ = 0;  // entries in the lists, current or not
+  std::uint64_t serial_ = 0;   // its place among its object's components
+  ComponentKind* kind_ = nullptr;
 };
 
 }  // namespace kw

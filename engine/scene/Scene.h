@@ -22,6 +22,7 @@ class Scene {
  private:
   friend class World;
   friend class Transform;
+  friend class ComponentLists;
   std::string name_;
   int buildIndex_;
   std::vector<std::unique_ptr<SceneObject>> roots_;

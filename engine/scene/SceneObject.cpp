@@ -35,6 +35,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   c.owner_ = this;
   components_.push_back(std::move(component));
   ++componentsVersion_;
+  world_->lists_.Joined(c);
   if (live_ && !destroyed()) {
     world_->AwakeComponent(c);
     if (activeInHierarchy_ && c.enabled_ && c.IsAlive()) world_->EnableComponent(c);

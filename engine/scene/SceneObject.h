@@ -55,17 +55,24 @@ class SceneObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (c->IsAlive())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (c->IsAlive() && c->template Is<T>()) return AsA<T>(*c);
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-      if (c->IsAlive())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    ForEachComponent<T>([&](T& t) { out.push_back(&t); });
     return out;
+  }
+  // Each alive component that is a T, in order, without building a list. Components added
+  // by `visit` are not visited.
+  template <class T, class F>
+  void ForEachComponent(F&& visit) const {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n && i < components_.size(); ++i) {
+      Component& c = *components_[i];
+      if (c.IsAlive() && c.template Is<T>()) visit(*AsA<T>(c));
+    }
   }
   // Depth first, this object first; inactive objects only when asked.
   template <class T>
@@ -96,6 +103,15 @@ class SceneObject : public Object {
   friend class Scene;
   friend class RoutineRunner;
   friend class Component;
+  friend class ComponentLists;
+
+  template <class T>
+  static T* AsA(Component& c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+      return static_cast<T*>(&c);
+    else
+      return dynamic_cast<T*>(&c);
+  }
 
   World* world_;
   Scene* scene_ = nullptr;  // set on roots; children ask their root
@@ -109,6 +125,7 @@ class SceneObject : public Object {
   bool persistent_ = false;
   int routineCount_ = 0;
   std::uint32_t componentsVersion_ = 0;
+  std::uint32_t order_ = 0;  // place in the hierarchy, numbered by the world's lists by type
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -129,6 +129,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
   siblings.erase(it);
   index = std::min(index, siblings.size());
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+  owner_->world().lists_.HierarchyChanged();
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -147,6 +148,7 @@ void Transform::AddChild(std::unique_ptr<SceneObject> child) {
   if (!child) return;
   child->transform_.parent_ = this;
   children_.push_back(std::move(child));
+  owner_->world().lists_.HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -162,6 +164,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(std::move(self));
+    world.lists_.HierarchyChanged();
   } else {
     Scene* scene = owner_->scene_ ? owner_->scene_ : world.activeScene();
     parent_ = nullptr;

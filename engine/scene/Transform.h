@@ -74,6 +74,7 @@ class Transform {
   friend class SceneObject;
   friend class World;
   friend class Scene;
+  friend class ComponentLists;
 
   void Touch() { ++version_; }
 

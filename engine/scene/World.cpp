@@ -79,6 +79,8 @@ World::~World() {
     if (active_) TearDown(*active_);
     TearDown(*persistent_);
   }
+  knownSystems_.clear();
+  systemsGoing_ = true;
   systems_.clear();
   std::erase(tAlive, this);
 }
@@ -124,6 +126,7 @@ void World::AttachRoot(std::unique_ptr<SceneObject> object, Scene& scene) {
   object->scene_ = &scene;
   object->transform_.parent_ = nullptr;
   scene.roots_.push_back(std::move(object));
+  lists_.HierarchyChanged();
 }
 
 std::unique_ptr<SceneObject> World::DetachObject(SceneObject& object) {
@@ -143,6 +146,7 @@ std::unique_ptr<SceneObject> World::DetachObject(SceneObject& object) {
   if (self) {
     object.transform_.parent_ = nullptr;
     object.scene_ = nullptr;
+    lists_.HierarchyChanged();
   }
   return self;
 }
@@ -160,6 +164,7 @@ void World::DontDestroyOnLoad(SceneObject& object) {
 void World::MarkAlive(SceneObject& o, bool parentActive) {
   o.live_ = true;
   o.activeInHierarchy_ = parentActive && o.activeSelf_;
+  for (auto& c : o.components_) o.world_->lists_.Update(*c);
   for (auto& child : o.transform_.children_) MarkAlive(*child, o.activeInHierarchy_);
 }
 
@@ -193,7 +198,8 @@ void World::AwakeComponent(Component& c) {
 void World::EnableComponent(Component& c) {
   if (c.running_ || !c.IsAlive()) return;
   c.running_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (c.Is<Behaviour>()) {
+    auto* b = static_cast<Behaviour*>(&c);
     b->liveIndex_ = live_.size();
     live_.push_back(b);
     if (!b->started_ && !b->startQueued_) {
@@ -206,8 +212,9 @@ void World::EnableComponent(Component& c) {
 
 // Out of the list of behaviours that get frame steps.
 void World::Unlist(Component& c) {
-  auto* b = dynamic_cast<Behaviour*>(&c);
-  if (!b || b->liveIndex_ == kNotLive) return;
+  if (!c.Is<Behaviour>()) return;
+  auto* b = static_cast<Behaviour*>(&c);
+  if (b->liveIndex_ == kNotLive) return;
   live_[b->liveIndex_] = nullptr;
   b->liveIndex_ = kNotLive;
   liveHoles_ = true;
@@ -225,6 +232,7 @@ void World::PropagateActive(SceneObject& object, bool parentActive) {
   if (now == object.activeInHierarchy_ || object.destroyed()) return;
   if (!now) return Deactivate(object);
   object.activeInHierarchy_ = true;
+  for (auto& c : object.components_) lists_.Update(*c);
   const Handle<SceneObject> self(object);
   for (std::size_t i = 0; i < object.components_.size() && self; ++i) {
     Component& c = *object.components_[i];
@@ -245,6 +253,7 @@ void World::Deactivate(SceneObject& top) {
   const std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
     if (!o.activeInHierarchy_ || o.destroyed()) return;
     o.activeInHierarchy_ = false;
+    for (auto& c : o.components_) lists_.Update(*c);
     going.emplace_back(o);
     for (auto& child : o.transform_.children_) mark(*child);
   };
@@ -273,8 +282,9 @@ void World::MarkDestroyed(SceneObject& object) {
   routines_.StopOwnedBy(&object);
   for (auto& c : object.components_) {
     if (!c->IsAlive()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) routines_.StopStartedBy(b);
+    if (c->Is<Behaviour>()) routines_.StopStartedBy(static_cast<Behaviour*>(c.get()));
     c->MarkGone();
+    lists_.Update(*c);
     Unlist(*c);
   }
   object.MarkGone();
@@ -284,9 +294,10 @@ void World::MarkDestroyed(SceneObject& object) {
 
 void World::Destroy(Component& component) {
   if (!component.IsAlive()) return;
-  if (auto* b = dynamic_cast<Behaviour*>(&component)) routines_.StopStartedBy(b);
+  if (component.Is<Behaviour>()) routines_.StopStartedBy(static_cast<Behaviour*>(&component));
   Unlist(component);
   component.MarkGone();
+  lists_.Update(component);
   pendingComponentDestroys_.push_back(&component);
 }
 
@@ -348,19 +359,28 @@ void World::FlushDestroys() {
 
 // ---------------------------------------------------------------- finding
 
-void World::VisitActive(const std::function<bool(SceneObject&)>& visit) const {
-  std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
-    if (!o.activeInHierarchy_ || o.destroyed()) return true;
-    if (!visit(o)) return false;
-    for (auto& child : o.transform_.children_)
-      if (!walk(*child)) return false;
-    return true;
-  };
+namespace {
+
+// The first active object of the tree, in hierarchy order, that `match` takes.
+template <class F>
+SceneObject* FindInTree(SceneObject& o, F& match) {
+  if (!o.activeInHierarchy() || o.destroyed()) return nullptr;
+  if (match(o)) return &o;
+  for (std::size_t i = 0; i < o.transform().childCount(); ++i)
+    if (SceneObject* found = FindInTree(o.transform().GetChild(i)->gameObject(), match)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+template <class F>
+SceneObject* World::FindActive(F&& match) const {
   for (const Scene* scene : {active_.get(), persistent_.get()}) {
     if (!scene) continue;
     for (const auto& root : scene->roots_)
-      if (!walk(*root)) return;
+      if (SceneObject* found = FindInTree(*root, match)) return found;
   }
+  return nullptr;
 }
 
 void World::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
@@ -388,28 +408,18 @@ SceneObject* World::Find(std::string_view name) const {
     }
     return nullptr;
   }
-  SceneObject* found = nullptr;
-  VisitActive([&](SceneObject& o) {
-    if (o.name() == name) found = &o;
-    return found == nullptr;
-  });
-  return found;
+  return FindActive([&](const SceneObject& o) { return o.name() == name; });
 }
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  VisitActive([&](SceneObject& o) {
-    if (o.tag() == tag) found = &o;
-    return found == nullptr;
-  });
-  return found;
+  return FindActive([&](const SceneObject& o) { return o.tag() == tag; });
 }
 
 std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  VisitActive([&](SceneObject& o) {
+  FindActive([&](SceneObject& o) {
     if (o.tag() == tag) out.push_back(&o);
-    return true;
+    return false;
   });
   return out;
 }
@@ -465,6 +475,7 @@ void World::TearDown(Scene& scene) {
       Log::Error("scene " + scene.name() + ": its objects kept making new ones while it was taken down");
       for (auto& root : scene.roots_) MarkDestroyed(*root);
       scene.roots_.clear();
+      lists_.HierarchyChanged();
       break;
     }
     UnloadScene(scene);

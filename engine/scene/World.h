@@ -16,6 +16,7 @@
 #include "engine/data/Template.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/ComponentLists.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoad.h"
 #include "engine/scene/SceneObject.h"
@@ -94,23 +95,54 @@ class World {
   SceneObject* Find(std::string_view name) const;
   SceneObject* FindWithTag(std::string_view tag) const;
   std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+  // Finding by type reads the world's list of the type (ComponentLists): the alive components
+  // of active objects, enabled or not, in hierarchy order.
   template <class T>
   T* FindObjectOfType() const {
-    T* found = nullptr;
-    VisitActive([&](SceneObject& o) {
-      found = o.GetComponent<T>();
-      return found == nullptr;
-    });
-    return found;
+    ComponentLists::List& list = ListOf<T>();
+    if (!lists_.InOrder(list)) {
+      std::vector<T*> found;
+      FindObjectsOfType(found);
+      return found.empty() ? nullptr : found.front();
+    }
+    for (const ComponentLists::Entry& e : list.entries)
+      if (ComponentLists::Current(e)) return static_cast<T*>(e.component);
+    return nullptr;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
-    VisitActive([&](SceneObject& o) {
-      for (T* t : o.GetComponents<T>()) out.push_back(t);
-      return true;
-    });
+    FindObjectsOfType(out);
     return out;
+  }
+  // The same into `out` (cleared first), which keeps its capacity from one call to the next.
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out) const {
+    out.clear();
+    ComponentLists::List& list = ListOf<T>();
+    for (const ComponentLists::Entry& e : list.entries)
+      if (ComponentLists::Current(e)) out.push_back(static_cast<T*>(e.component));
+    if (!lists_.InOrder(list)) lists_.Sort(out);
+  }
+  // Visits what FindObjectsOfType would return, without a copy. `visit` may change anything:
+  // a component that leaves before its turn is skipped, one that joins is not visited.
+  template <class T, class F>
+  void ForEachObjectOfType(F&& visit) const {
+    ComponentLists::List& list = ListOf<T>();
+    if (!lists_.InOrder(list)) {
+      // Only inside another visit of the list, after it changed: a visit of a copy.
+      std::vector<T*> found;
+      FindObjectsOfType(found);
+      for (T* t : found)
+        if (ComponentLists::Listed(*t)) visit(*t);
+      return;
+    }
+    const ComponentLists::Visit running(list);
+    const std::size_t n = list.entries.size();
+    for (std::size_t i = 0; i < n && i < list.entries.size(); ++i) {
+      const ComponentLists::Entry e = list.entries[i];
+      if (ComponentLists::Current(e)) visit(*static_cast<T*>(e.component));
+    }
   }
   // Every object of every scene (active or not) in hierarchy order; persistent scene last.
   void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
@@ -130,13 +162,23 @@ class World {
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *system;
     systems_.push_back(std::move(system));
+    knownSystems_.clear();  // a type that had no system may have one now
     return ref;
   }
+  // The first system that is a T, remembered per type.
   template <class T>
   T* GetSystem() const {
+    const std::size_t slot = TypeSlot<T>();
+    if (slot < knownSystems_.size() && knownSystems_[slot].known)
+      return static_cast<T*>(knownSystems_[slot].system);
+    T* found = nullptr;
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.get()))) break;
+    if (!systemsGoing_) {
+      if (slot >= knownSystems_.size()) knownSystems_.resize(slot + 1);
+      knownSystems_[slot] = {found, true};
+    }
+    return found;
   }
 
  private:
@@ -144,6 +186,13 @@ class World {
   friend class Component;
   friend class Transform;
   friend class Behaviour;
+  friend class ComponentLists;
+
+  template <class T>
+  ComponentLists::List& ListOf() const {
+    static_assert(std::is_base_of_v<Component, T>, "finding by type finds components");
+    return lists_.Read(TypeSlot<T>(), &ComponentKind::IsA<T>);
+  }
 
   // Lifecycle plumbing used by SceneObject and Component.
   static void MarkAlive(SceneObject& root, bool parentActive);
@@ -163,7 +212,8 @@ class World {
   void TearDown(Scene& scene);
   bool HasBuildScene(int buildIndex) const;
 
-  void VisitActive(const std::function<bool(SceneObject&)>& visit) const;
+  template <class F>
+  SceneObject* FindActive(F&& match) const;
   void FlushStarts();
   void FlushDestroys();
   void RunPass(void (Behaviour::*step)(), const char* stepName);
@@ -183,6 +233,15 @@ class World {
   RoutineRunner routines_;
   TweenRunner tweens_;
   std::vector<std::unique_ptr<System>> systems_;
+  struct KnownSystem {
+    System* system = nullptr;
+    bool known = false;
+  };
+  mutable std::vector<KnownSystem> knownSystems_;  // by type slot
+  bool systemsGoing_ = false;
+
+  // Before the scenes, so it outlives every component.
+  mutable ComponentLists lists_{*this};
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;

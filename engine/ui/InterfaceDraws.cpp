@@ -164,11 +164,13 @@ void CollectInterface(World& world, DrawList& out, Vec2 screenSize, SpriteLibrar
   for (Canvas* canvas : ScreenCanvases(world))
     VisitCanvas(world, *canvas, [&](SceneObject& object, const ElementPlace& place) {
       const Button* button = object.GetComponent<Button>();
-      for (const Image* image : object.GetComponents<Image>())
-        if (image->enabled()) AddImage(*image, button, place, sprites, out);
+      object.ForEachComponent<Image>([&](const Image& image) {
+        if (image.enabled()) AddImage(image, button, place, sprites, out);
+      });
       if (!font || !atlas) return;
-      for (const UiText* text : object.GetComponents<UiText>())
-        if (text->enabled()) AddText(*text, place, *font, *atlas, out);
+      object.ForEachComponent<UiText>([&](const UiText& text) {
+        if (text.enabled()) AddText(text, place, *font, *atlas, out);
+      });
     });
 }
 

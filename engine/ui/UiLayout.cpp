@@ -91,15 +91,15 @@ SceneObject* CanvasRootOf(SceneObject& object) {
   return root;
 }
 
-void VisitBelow(SceneObject& object, const ElementPlace& place, bool isCanvas,
-                const std::function<void(SceneObject&, const ElementPlace&)>& visit) {
+void VisitBelow(SceneObject& object, const ElementPlace& place, bool isCanvas, ElementVisitor visit,
+                void* visitor) {
   const Transform& t = object.transform();
   for (std::size_t i = 0; i < t.childCount(); ++i) {
     SceneObject& child = t.GetChild(i)->gameObject();
     if (!child.activeInHierarchy() || child.destroyed()) continue;
     const ElementPlace childPlace = PlaceChild(child, place, isCanvas);
-    visit(child, childPlace);
-    VisitBelow(child, childPlace, false, visit);
+    visit(visitor, child, childPlace);
+    VisitBelow(child, childPlace, false, visit, visitor);
   }
 }
 
@@ -113,12 +113,21 @@ Vec2 ScreenSizeFor(World& world, const Canvas& canvas) {
 
 std::vector<Canvas*> ScreenCanvases(World& world) {
   std::vector<Canvas*> out;
-  for (Canvas* canvas : world.FindObjectsOfType<Canvas>())
-    if (canvas->enabled() && CanvasRootOf(canvas->gameObject()) == &canvas->gameObject() &&
-        canvas->gameObject().GetComponent<Canvas>() == canvas)
-      out.push_back(canvas);
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  ScreenCanvases(world, out);
   return out;
+}
+
+void ScreenCanvases(World& world, std::vector<Canvas*>& out) {
+  out.clear();
+  world.ForEachObjectOfType<Canvas>([&](Canvas& canvas) {
+    if (canvas.enabled() && CanvasRootOf(canvas.gameObject()) == &canvas.gameObject() &&
+        canvas.gameObject().GetComponent<Canvas>() == &canvas)
+      out.push_back(&canvas);
+  });
+  // An insertion sort: stable, in place, and the canvases are few.
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+      std::swap(out[j], out[j - 1]);
 }
 
 std::optional<ElementPlace> PlaceElement(World& world, SceneObject& element) {
@@ -142,18 +151,19 @@ std::vector<std::pair<Handle<UiRect>, Vec2>> RelayoutScreen(World& world) {
   std::vector<std::pair<Handle<UiRect>, Vec2>> moved;
   for (Canvas* canvas : ScreenCanvases(world))
     VisitCanvas(world, *canvas, [&](SceneObject& object, const ElementPlace&) {
-      for (UiRect* rect : object.GetComponents<UiRect>())
-        if (const Vec2 by = UiLayoutAccess::movedBy(*rect); by != Vec2(0)) moved.emplace_back(rect, by);
+      object.ForEachComponent<UiRect>([&](UiRect& rect) {
+        if (const Vec2 by = UiLayoutAccess::movedBy(rect); by != Vec2(0)) moved.emplace_back(&rect, by);
+      });
     });
   return moved;
 }
 
-void VisitCanvas(World& world, Canvas& canvas, const std::function<void(SceneObject&, const ElementPlace&)>& visit) {
+void VisitCanvas(World& world, Canvas& canvas, ElementVisitor visit, void* visitor) {
   SceneObject& root = canvas.gameObject();
   if (!root.activeInHierarchy()) return;
   const ElementPlace place = PlaceCanvasRoot(world, canvas);
-  visit(root, place);
-  VisitBelow(root, place, true, visit);
+  visit(visitor, root, place);
+  VisitBelow(root, place, true, visit, visitor);
 }
 
 ScreenRect ScreenBounds(const ElementPlace& place) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,8 @@ Vec2 ScreenSizeFor(World& world, const Canvas& canvas);
 // The top-most canvases of active objects, in drawing order: ascending sorting order, then
 // hierarchy order.
 std::vector<Canvas*> ScreenCanvases(World& world);
+// The same into `out` (cleared first; its capacity is kept from one frame to the next).
+void ScreenCanvases(World& world, std::vector<Canvas*>& out);
 
 // Places an element of an active screen canvas (and the objects above it); nothing for an
 // inactive object or one outside every canvas.
@@ -42,7 +45,10 @@ std::optional<ElementPlace> PlaceElement(World& world, SceneObject& element);
 
 // Every active object of the canvas, with its place, in drawing order: a parent before its
 // children, earlier siblings before later ones. The visitor must not change the hierarchy.
-void VisitCanvas(World& world, Canvas& canvas, const std::function<void(SceneObject&, const ElementPlace&)>& visit);
+template <class F>
+void VisitCanvas(World& world, Canvas& canvas, F&& visit);
+using ElementVisitor = void (*)(void* visitor, SceneObject&, const ElementPlace&);
+void VisitCanvas(World& world, Canvas& canvas, ElementVisitor call, void* visitor);
 
 // Lays every screen canvas out again (after the screen changed): the elements whose anchors
 // moved, and by how much, in their parent's canvas units.
@@ -53,5 +59,16 @@ ScreenRect ScreenBounds(const ElementPlace& place);
 // A screen point in the element's local space, and whether it falls inside its rectangle.
 Vec2 ScreenToLocal(const ElementPlace& place, Vec2 screenPoint);
 bool Contains(const ElementPlace& place, Vec2 screenPoint);
+
+template <class F>
+void VisitCanvas(World& world, Canvas& canvas, F&& visit) {
+  using Visitor = std::remove_reference_t<F>;
+  VisitCanvas(
+      world, canvas,
+      [](void* visitor, SceneObject& object, const ElementPlace& place) {
+        (*static_cast<Visitor*>(visitor))(object, place);
+      },
+      const_cast<void*>(static_cast<const void*>(&visit)));
+}
 
 }  // namespace kw

@@ -17,19 +17,23 @@ namespace kw {
 namespace {
 
 bool IsRaycastTarget(const SceneObject& object) {
-  for (const Image* image : object.GetComponents<Image>())
-    if (image->enabled() && image->raycastTarget()) return true;
-  for (const UiText* text : object.GetComponents<UiText>())
-    if (text->enabled() && text->raycastTarget) return true;
-  return false;
+  bool target = false;
+  object.ForEachComponent<Image>(
+      [&](const Image& image) { target = target || (image.enabled() && image.raycastTarget()); });
+  object.ForEachComponent<UiText>(
+      [&](const UiText& text) { target = target || (text.enabled() && text.raycastTarget); });
+  return target;
 }
 
 // The object that hears a pointer on `hit`: the hit itself or its nearest parent with an
 // active behaviour (a button's child image passes its pointer to the button).
 SceneObject* ReceiverOf(SceneObject& hit) {
-  for (SceneObject* o = &hit; o; o = o->parentObject())
-    for (const Behaviour* b : o->GetComponents<Behaviour>())
-      if (b->isActiveAndEnabled()) return o;
+  for (SceneObject* o = &hit; o; o = o->parentObject()) {
+    bool receives = false;
+    o->ForEachComponent<Behaviour>(
+        [&](const Behaviour& b) { receives = receives || b.isActiveAndEnabled(); });
+    if (receives) return o;
+  }
   return &hit;
 }
 
@@ -39,7 +43,7 @@ template <class Step>
 void Deliver(SceneObject* element, Step step) {
   if (!element || element->destroyed()) return;
   std::vector<Handle<Behaviour>> receivers;
-  for (Behaviour* b : element->GetComponents<Behaviour>()) receivers.emplace_back(b);
+  element->ForEachComponent<Behaviour>([&](Behaviour& b) { receivers.emplace_back(&b); });
   for (const Handle<Behaviour>& b : receivers)
     if (b && b->isActiveAndEnabled()) step(*b);
 }
@@ -47,8 +51,8 @@ void Deliver(SceneObject* element, Step step) {
 }  // namespace
 
 void UiSystem::EndFrame(World& world) {
-  for (Canvas* canvas : ScreenCanvases(world))
-    VisitCanvas(world, *canvas, [](SceneObject&, const ElementPlace&) {});
+  ScreenCanvases(world, canvases_);
+  for (Canvas* canvas : canvases_) VisitCanvas(world, *canvas, [](SceneObject&, const ElementPlace&) {});
 }
 
 UiSystem& UiSystem::Of(World& world) {
@@ -142,8 +146,9 @@ void UiSystem::Drag(Press& press, Vec2 position) {
   if (!element) return;
   const PointerEvent event{press.pointerId, position, press.pressPosition, element, press.hit.get()};
   std::vector<Handle<Behaviour>> receivers;
-  for (Behaviour* b : element->GetComponents<Behaviour>())
-    if (dynamic_cast<PointerDragTarget*>(b)) receivers.emplace_back(b);
+  element->ForEachComponent<Behaviour>([&](Behaviour& b) {
+    if (dynamic_cast<PointerDragTarget*>(&b)) receivers.emplace_back(&b);
+  });
   for (const Handle<Behaviour>& b : receivers)
     if (b && b->isActiveAndEnabled()) dynamic_cast<PointerDragTarget*>(b.get())->OnPointerDrag(event);
 }

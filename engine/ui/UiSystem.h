@@ -65,6 +65,7 @@ class UiSystem final : public System {
   float pixelsPerPoint_ = 1;
   bool relayout_ = false;
   std::vector<Press> presses_;
+  std::vector<Canvas*> canvases_;  // kept for the frame's layout, so it allocates nothing
 };
 
 }  // namespace kw

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The game scene's frame: headless x real time (the game itself, 600 s of game time, best of
+# three), and from the frame probe (bench/frame) the main thread's CPU time per frame and the
+# heap allocations per frame in steady state, headless and drawn in a 320x144 window under Xvfb.
+# Prints key<TAB>value<TAB>unit<TAB>label<TAB>goal lines (see bench/figures.sh).
+set -u
+build="$1"
+game="$build/app/kindlewood"
+probe="$build/bench/frame/kw_frame_probe"
+config="$(mktemp -d)"  # the game's preference store goes here, not into the user's
+trap 'rm -rf "$config"' EXIT
+export XDG_CONFIG_HOME="$config"
+
+row() { printf '%s\t%s\t%s\t%s\t%s\n' "$@"; }
+
+# headless x real time
+if [ -x "$game" ]; then
+  best=""
+  for _ in 1 2 3; do
+    start=$(date +%s%N)
+    "$game" --headless --scene 1 --seconds 600 >/dev/null 2>&1 || { best="fail"; break; }
+    ns=$(( $(date +%s%N) - start ))
+    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
+  done
+  if [ "$best" = fail ]; then
+    row headless_x_realtime n/a x "headless game scene, x real time (the run failed)" ">= 5000"
+  else
+    row headless_x_realtime "$(awk -v ns="$best" 'BEGIN { printf "%.0f", 600e9 / ns }')" x \
+      "headless game scene, x real time" ">= 5000"
+  fi
+else
+  row headless_x_realtime n/a x "headless game scene, x real time (no $game)" ">= 5000"
+fi
+
+# Best of three probe runs: prints "us allocations" or nothing.
+probe_best() {
+  local best_us="" best_allocs=""
+  for _ in 1 2 3; do
+    out="$("$@" 2>/dev/null)" || return 1
+    us=$(awk '$1 == "us_per_frame" { print $2 }' <<<"$out")
+    allocs=$(awk '$1 == "allocations_per_frame" { print $2 }' <<<"$out")
+    [ -n "$us" ] || return 1
+    if [ -z "$best_us" ] || awk -v a="$us" -v b="$best_us" 'BEGIN { exit !(a < b) }'; then best_us=$us; fi
+    best_allocs=$allocs  # the same in every run: the runs are repeatable
+  done
+  echo "$best_us $best_allocs"
+}
+
+frame_rows() {  # mode label-suffix result-or-reason
+  local mode="$1" what="$2" result="$3" reason="$4"
+  if [ -n "$result" ]; then
+    read -r us allocs <<<"$result"
+    row "frame_us_$mode" "$us" "µs" "CPU per frame, $what" -
+    row "allocations_per_frame_$mode" "$allocs" "allocations" "heap allocations per frame, $what" "0"
+  else
+    row "frame_us_$mode" n/a "µs" "CPU per frame, $what ($reason)" -
+    row "allocations_per_frame_$mode" n/a "allocations" "heap allocations per frame, $what ($reason)" "0"
+  fi
+}
+
+if [ ! -x "$probe" ]; then
+  frame_rows headless headless "" "no $probe"
+  frame_rows drawn "drawn at 320x144" "" "no $probe"
+  exit 0
+fi
+frame_rows headless headless "$(probe_best "$probe" --warmup 600 --frames 6000)" "the probe failed"
+if command -v xvfb-run >/dev/null 2>&1; then
+  frame_rows drawn "drawn at 320x144" \
+    "$(probe_best xvfb-run -a -s "-screen 0 640x480x24" "$probe" --window 320x144 --warmup 300 --frames 600)" \
+    "the probe failed under xvfb-run"
+else
+  frame_rows drawn "drawn at 320x144" "" "no xvfb-run"
+fi
