@@ -24,6 +24,9 @@ echo "web: the game, with emscripten"
 emcmake cmake -S "$root" -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DKW_BUILD_TESTS=OFF \
   -DKW_BUILD_BENCH=OFF -DKW_WEB_DEPS="$out/deps" -DKW_WEB_GENERATED="$out/generated" \
   -DKW_WEB_FONT="$out/font/kindlewood.ttf" >"$out/configure.log" 2>&1 || { tail -30 "$out/configure.log"; exit 1; }
+# The data file packs folders the build cannot watch: link again every time so it holds what
+# was just packed.
+rm -f "$out/game/app/kindlewood.js" "$out/game/app/kindlewood.wasm" "$out/game/app/kindlewood.data"
 cmake --build "$out/game" -j "$jobs" >"$out/build.log" 2>&1 || { grep -E "error|FAILED" "$out/build.log" | head -30; exit 1; }
 
 rm -rf "$out/site"

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Packs the generated art and sounds for the page, smaller than the desktop's:
 sprites at half their pixels (the sidecar's pixelsPerUnit halved with them, so they keep their
-size in the world) in 256-colour palettes, sounds as Ogg Vorbis (oggenc, quality 3). Files
-whose names start with "_" (the contact sheet) are left out.
+size in the world) in 256-colour palettes, sounds as Ogg Vorbis (oggenc, quality 0). Files
+whose names start with "_" (the contact sheet) are left out, and so is the desktop's atlas (raw
+pages, far too big to download): the page reads each sprite from its own small file.
     web/pack-assets.py GENERATED OUTPUT"""
 import json
 import pathlib
@@ -18,7 +19,7 @@ if target.exists():
     shutil.rmtree(target)
 
 for path in sorted(source.rglob("*")):
-    if path.is_dir() or path.name.startswith("_"):
+    if path.is_dir() or path.name.startswith("_") or path.relative_to(source).parts[0] == "Atlas":
         continue
     out = target / path.relative_to(source)
     out.parent.mkdir(parents=True, exist_ok=True)
@@ -34,6 +35,6 @@ for path in sorted(source.rglob("*")):
     elif path.suffix == ".json" and path.with_suffix(".png").exists():
         continue  # written with its image
     elif path.suffix == ".wav":
-        subprocess.run(["oggenc", "-Q", "-q", "3", str(path), "-o", str(out.with_suffix(".ogg"))], check=True)
+        subprocess.run(["oggenc", "-Q", "-q", "0", str(path), "-o", str(out.with_suffix(".ogg"))], check=True)
     else:
         shutil.copyfile(path, out)

@@ -33,6 +33,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput&, std::string& error
 }
 NavMesh::~NavMesh() = default;
 std::optional<Vec2> NavMesh::NearestPoint(Vec2 p, float) const { return p; }
+std::vector<Vec2> NavMesh::FindPath(Vec2 from, Vec2 to, float) const { return {from, to}; }
 
 NavigationSystem& NavigationSystem::Of(World& world) {
   if (auto* system = world.GetSystem<NavigationSystem>()) return *system;
@@ -66,8 +67,10 @@ void NavigationSystem::RemoveAgent(NavAgent& agent) {
 
 void NavigationSystem::AddSurface(NavMeshSurface& surface) { surfaces_.push_back(&surface); }
 void NavigationSystem::RemoveSurface(NavMeshSurface& surface) { std::erase(surfaces_, &surface); }
-void NavigationSystem::AddObstacle(NavMeshObstacle& obstacle) { obstacles_.push_back(&obstacle); }
-void NavigationSystem::RemoveObstacle(NavMeshObstacle& obstacle) { std::erase(obstacles_, &obstacle); }
+void NavigationSystem::AddObstacle(NavMeshObstacle& obstacle) { obstacles_.push_back({&obstacle}); }
+void NavigationSystem::RemoveObstacle(NavMeshObstacle& obstacle) {
+  std::erase_if(obstacles_, [&](const BakedObstacle& entry) { return entry.obstacle == &obstacle; });
+}
 
 void NavigationSystem::EnsureBuilt() {}
 void NavigationSystem::Rebuild() {}
@@ -90,6 +93,8 @@ void NavigationSystem::SyncIn(NavAgent& agent) {
 }
 void NavigationSystem::SyncOut(NavAgent&, float) {}
 void NavigationSystem::Brake(dtCrowdAgent&, float) {}
+
+void NavigationSystem::BeginFrame(World&) {}
 
 void NavigationSystem::FixedStep(World& world) {
   const float dt = world.time().fixedDeltaTime;

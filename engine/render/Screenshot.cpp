@@ -1,6 +1,10 @@
 #include "engine/render/Screenshot.h"
 
+#ifdef __EMSCRIPTEN__
+#include <stb_image_write.h>
+#else
 #include <zlib.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -11,6 +15,21 @@
 
 namespace kw {
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no zlib: stb writes the file (screenshots there are rare).
+bool WritePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) {
+    Log::Error(file.string() + ": the screenshot could not be written (no picture)");
+    return false;
+  }
+  if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    Log::Error(file.string() + ": the screenshot could not be written");
+    return false;
+  }
+  return true;
+}
+#else
 namespace {
 
 void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -94,6 +113,7 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
   }
   return true;
 }
+#endif
 
 std::filesystem::path NextScreenshotPath(const std::filesystem::path& folder) {
   for (int n = 1;; ++n) {
