@@ -10,12 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiText.h"
 #include "game/Game/GameSceneController.h"
+#include "game/UI/PanelFold.h"
 #include "game/Utilities/GameSound.h"
 
 namespace {
-
-constexpr kw::Vec3 kFolded{1, 0, 1};
-constexpr kw::Vec3 kUnfolded{1, 1, 1};
 
 kw::SceneObject* ChildAt(kw::SceneObject& parent, std::size_t index) {
   kw::Transform* child =
@@ -33,24 +31,11 @@ void StartMenuController::Start() {
 }
 
 void StartMenuController::ShowExitMenu() {
-  kw::SceneObject* panel = exitPanel.get();
-  if (!panel) return;
-  world().tweens().KillTweensOf(*panel);
-  PlaySound(world(), "Audio/PanelOpen");
-  panel->transform().SetLocalScale(kFolded);
-  panel->SetActive(true);
-  kw::DoScale(world().tweens(), panel->transform(), kUnfolded, kFoldSeconds);
+  if (kw::SceneObject* panel = exitPanel.get()) UnfoldPanel(world(), *panel);
 }
 
 void StartMenuController::CloseExitMenu() {
-  kw::SceneObject* panel = exitPanel.get();
-  if (!panel) return;
-  world().tweens().KillTweensOf(*panel);
-  if (panel->activeSelf()) PlaySound(world(), "Audio/PanelClose");
-  kw::Handle<kw::SceneObject> folded = panel;
-  kw::DoScale(world().tweens(), panel->transform(), kFolded, kFoldSeconds).OnComplete([folded] {
-    if (folded) folded->SetActive(false);
-  });
+  if (kw::SceneObject* panel = exitPanel.get()) FoldPanel(world(), *panel);
 }
 
 void StartMenuController::ExitGame() { world().Quit(); }

@@ -22,7 +22,6 @@ class StartMenuController : public kw::Behaviour {
   }
 
   static constexpr int kGameScene = 1;
-  static constexpr float kFoldSeconds = 0.2f;
   static constexpr float kOrSeconds = 4;
 
   // Unfolds the exit panel vertically over 0.2 s.

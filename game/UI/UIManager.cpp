@@ -6,17 +6,15 @@
 #include "engine/ui/Button.h"
 #include "game/UI/LifeLine/LifeLineController.h"
 #include "game/UI/Package/PackageUIController.h"
+#include "game/UI/PanelFold.h"
 #include "game/Utilities/GameSound.h"
 
 namespace {
 
-constexpr float kFoldSeconds = 0.2f;
-const kw::Vec3 kFolded(1, 0, 1);
-const kw::Vec3 kUnfolded(1, 1, 1);
-
 kw::SceneObject* ChildNamed(const kw::Transform& parent, std::string_view name) {
   for (std::size_t i = 0; i < parent.childCount(); ++i)
-    if (kw::Transform* child = parent.GetChild(i); child->gameObject().name() == name) return &child->gameObject();
+    if (kw::Transform* child = parent.GetChild(i); child->gameObject().name() == name)
+      return &child->gameObject();
   return nullptr;
 }
 
@@ -48,9 +46,12 @@ void UIManager::FindElements() {
   const kw::Transform& hud = transform();
   _pickUpButtonTransform = ChildNamed(hud, "PickUpButton");
   if (kw::SceneObject* interactive = ChildNamed(hud, "InteractiveButton"))
-    for (int i = 0; i < kInteractiveButtonCount && static_cast<std::size_t>(i) < interactive->transform().childCount(); ++i)
+    for (int i = 0;
+         i < kInteractiveButtonCount && static_cast<std::size_t>(i) < interactive->transform().childCount();
+         ++i)
       _interactiveButtonTransform[i] = &interactive->transform().GetChild(i)->gameObject();
-  if (kw::SceneObject* line = ChildNamed(hud, "LifeLine")) _lifeLineController = line->GetComponent<LifeLineController>();
+  if (kw::SceneObject* line = ChildNamed(hud, "LifeLine"))
+    _lifeLineController = line->GetComponent<LifeLineController>();
   if (kw::SceneObject* package = ChildNamed(hud, "Package"))
     _packageUIController = package->GetComponent<PackageUIController>();
   _settingCanvas = ChildNamed(hud, "SettingCanvas");
@@ -88,25 +89,11 @@ void UIManager::CloseSettingCanvas() {
 }
 
 void UIManager::ShowExitMenu() {
-  kw::SceneObject* panel = _exitPanel.get();
-  if (!panel) return;
-  // A fold still running would switch the panel off again when it ends.
-  world().tweens().KillTweensOf(*panel);
-  PlaySound(world(), "Audio/PanelOpen");
-  panel->transform().SetLocalScale(kFolded);
-  panel->SetActive(true);
-  kw::DoScale(world().tweens(), panel->transform(), kUnfolded, kFoldSeconds);
+  if (kw::SceneObject* panel = _exitPanel.get()) UnfoldPanel(world(), *panel);
 }
 
 void UIManager::CloseExitMenu() {
-  kw::SceneObject* panel = _exitPanel.get();
-  if (!panel) return;
-  world().tweens().KillTweensOf(*panel);
-  if (panel->activeSelf()) PlaySound(world(), "Audio/PanelClose");
-  kw::Handle<kw::SceneObject> folded = panel;
-  kw::DoScale(world().tweens(), panel->transform(), kFolded, kFoldSeconds).OnComplete([folded] {
-    if (folded) folded->SetActive(false);
-  });
+  if (kw::SceneObject* panel = _exitPanel.get()) FoldPanel(world(), *panel);
 }
 
 void UIManager::ExitGame() { world().Quit(); }
