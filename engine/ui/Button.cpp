@@ -25,7 +25,8 @@ void Button::Reflect(TypeBuilder<Button>& t) {
   t.Field("interactable", &Button::interactable_)
       .Field("normalColor", &Button::normalColor)
       .Field("pressedColor", &Button::pressedColor)
-      .Field("disabledColor", &Button::disabledColor);
+      .Field("disabledColor", &Button::disabledColor)
+      .Field("playsClickSound", &Button::playsClickSound);
 }
 
 void Button::SetInteractable(bool interactable) {
@@ -53,7 +54,7 @@ void Button::OnPointerUp(const PointerEvent& event) {
 void Button::OnPointerClick(const PointerEvent& event) {
   (void)event;
   if (!interactable_) return;
-  if (const std::string sound = ClickSoundOf(gameObject()); !sound.empty())
+  if (const std::string sound = playsClickSound ? ClickSoundOf(gameObject()) : std::string(); !sound.empty())
     AudioSystem::Of(world()).PlayClip(sound, {}, "a button's click");
   onClick.Invoke();
 }

@@ -27,6 +27,10 @@ class Button : public Behaviour {
   // Held down by a pointer that went down on it.
   bool isPressed() const { return pressedBy_ != kNoPointer; }
 
+  // Off: a click is silent, for a button whose behaviour plays its own sound (the dialogue
+  // box's panel and choices), so one tap is not heard twice.
+  bool playsClickSound = true;
+
   // Multiplied with the image's colour when drawn.
   Color normalColor{1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};

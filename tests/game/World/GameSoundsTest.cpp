@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/WavReader.h"
+#include "engine/dialogue/DialogueBox.h"
 #include "game/Combat/CombatSceneTest.h"
 
 namespace {
@@ -169,6 +170,34 @@ TEST_F(GameSoundSceneTest, AStoneStrikesWithItsOwnSoundAndTheTargetAnswers) {
   for (int i = 0; i < 30 && !Heard("Audio/HitStone"); ++i) Step();
   EXPECT_TRUE(Heard("Audio/HitStone"));
   EXPECT_TRUE(Heard("Audio/TreeKnock")) << "the target's own hurt sound";
+}
+
+// The box plays its own sound for a line going on or a choice taken; the canvas's tap is not
+// heard over it.
+TEST_F(GameSoundSceneTest, ATapOnTheDialogueIsHeardOnce) {
+  auto* box = world.FindObjectOfType<kw::DialogueBox>();
+  ASSERT_NE(box, nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> show;
+    const char* tapped;
+  } cases[] = {
+      {"a line", [&] { box->ShowLine("火星", "……"); }, "HUD/Dialogue/Panel"},
+      {"a choice",
+       [&] {
+         box->ShowChoices({"点亮灯塔", "走出黑暗"});
+       },
+       "HUD/Dialogue/Panel/Choices/Choice0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.show();
+    StepSeconds(2);  // shown in full, and what came before has died away
+    ASSERT_FALSE(Heard("Audio/DialogueAdvance"));
+    Tap(c.tapped);
+    EXPECT_TRUE(Heard("Audio/DialogueAdvance"));
+    EXPECT_FALSE(Heard("Audio/Tap"));
+  }
 }
 
 }  // namespace
