@@ -1,6 +1,7 @@
 #include "game/GameEntity.h"
 
 #include <functional>
+#include <glm/geometric.hpp>
 
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Body.h"
@@ -132,4 +133,12 @@ void GameEntity::MoveToDestination(kw::Vec2 destination, float speed) {
 
 void GameEntity::StopMove() {
   if (navMeshAgent) navMeshAgent->Stop();
+}
+
+bool ArrivedAsNearAsItCan(const kw::NavAgent* agent, kw::Vec2 position, kw::Vec2 target, float within) {
+  if (glm::distance(position, target) < within) return true;
+  if (!agent || !agent->isActiveAndEnabled() || agent->pathPending()) return false;
+  if (!agent->hasPath()) return true;  // nowhere on the mesh to set out for
+  constexpr float kStill = 0.05f;  // units per second
+  return agent->remainingDistance() < within && glm::length(agent->velocity()) < kStill;
 }

@@ -17,6 +17,11 @@ class SpriteRenderer;
 }  // namespace kw
 class FsmManager;
 
+// A walk to `target` is over when `position` is within `within` of it, or when the agent has come
+// as near as the mesh lets it: a point in a wall or the water is reached at the mesh's nearest
+// point, and a point with no mesh near it at all is not set out for.
+bool ArrivedAsNearAsItCan(const kw::NavAgent* agent, kw::Vec2 position, kw::Vec2 target, float within);
+
 // Everything in the world that can be hit: hit points, the hit sequence with knock-back, a
 // blinking invincibility period, death with a dissolve, and depth kept in step with height.
 // On creation it equips its object with a state machine, a navigation agent and a

@@ -3,10 +3,12 @@
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/Enemy/Bush/MoveAngle.h"
+#include "game/GameEntity.h"
 #include "game/Utilities/BlackBoard.h"
 #include "game/Utilities/FsmManager.h"
 
@@ -25,6 +27,7 @@ void Patrol::OnInit() {
   _findRangeBox = blackBoard->GetValue<kw::SceneObject*>("findRangeBox");
   _changeResistance = blackBoard->GetValue<std::function<void(bool)>>("ChangeResistance");
   _moveToDestination = blackBoard->GetValue<std::function<void(kw::Vec2, float)>>("MoveToDestination");
+  _agent = blackBoard->GetValue<kw::NavAgent*>("navMeshAgent");
 }
 
 void Patrol::OnEnter() {
@@ -44,7 +47,8 @@ void Patrol::OnEnter() {
 
 void Patrol::OnCheck() {
   const kw::Vec2 position(currentGameObject->transform().position());
-  if (glm::distance(position, _targetPosition) < kArrivalDistance) fsmManager->ChangeState("Idle");
+  if (ArrivedAsNearAsItCan(_agent.get(), position, _targetPosition, kArrivalDistance))
+    fsmManager->ChangeState("Idle");
 }
 
 }  // namespace Bush

@@ -12,6 +12,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/DroppedItem/DroppedItemController.h"
+#include "game/GameEntity.h"
 #include "game/Utilities/BlackBoard.h"
 #include "game/Utilities/FsmManager.h"
 #include "game/Utilities/GameSound.h"
@@ -117,7 +118,8 @@ void Patrol::OnEnter() {
 void Patrol::OnCheck() {
   if (!Empty(_targets))
     fsmManager->ChangeState("Chase");
-  else if (glm::distance(BodyPosition(*blackBoard), _targetPosition) < kPatrolArrival)
+  else if (ArrivedAsNearAsItCan(blackBoard->GetValue<kw::NavAgent*>("navMeshAgent"),
+                                BodyPosition(*blackBoard), _targetPosition, kPatrolArrival))
     fsmManager->ChangeState("Idle");
 }
 

@@ -85,6 +85,23 @@ TEST_F(BushTest, IdlesThenPatrolsNearWhereItWasMadeAndIdlesThereAgain) {
   EXPECT_LT(glm::distance(kw::Vec2(walker.transform().position()), walker.navMeshAgent->destination()), 0.5f);
 }
 
+// On a small patch of ground most patrol points lie off the mesh: the bush walks as near as it
+// can, idles there and goes on patrolling, instead of standing in "Patrol" for good.
+TEST_F(BushTest, APatrolPointOffTheMeshEndsWhereTheMeshDoes) {
+  world.Find("Ground")->SetActive(false);
+  world.CreateObject("Patch").AddComponent<kw::NavMeshSurface>().SetRects({{{-3, -3}, {3, 3}}});
+  BushEnemy& walker = *world.Instantiate("Prefabs/Enemy/Bush")->GetComponent<BushEnemy>();
+  int offTheMesh = 0;
+  for (int patrol = 0; patrol < 6; ++patrol) {
+    ASSERT_GT(StepUntil([&] { return walker.fsmManager->currentState() == "Patrol"; }, 1200), 0);
+    const kw::Vec2 target = walker.navMeshAgent->destination();
+    offTheMesh += std::abs(target.x) > 3 || std::abs(target.y) > 3;
+    ASSERT_GT(StepUntil([&] { return walker.fsmManager->currentState() == "Idle"; }, 1200), 0)
+        << "patrol " << patrol << " to (" << target.x << ", " << target.y << ")";
+  }
+  EXPECT_GT(offTheMesh, 0) << "no patrol point fell off the mesh: the case is not shown";
+}
+
 // Hits land only while it rests; outside "Rest" they change nothing but the note that the
 // player has hit it.
 struct HurtCase {
