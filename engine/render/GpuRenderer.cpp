@@ -115,10 +115,22 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
   const std::uint8_t white[4] = {255, 255, 255, 255};
   whiteTexture_ = MakeTexture(1, 1, GL_RGBA, white, GL_NEAREST);
   glyphTexture_ = MakeTexture(1, 1, GL_RED, white, GL_NEAREST);
-  // The atlas pages' arrays are made when the first frame shows which pages it needs (see PreparePages).
+  // The atlas pages' arrays are made when the first frame shows which pages it needs (see
+  // PreparePages).
   const SpriteAtlas* spriteAtlas = sprites_->atlas();
   pageSlot_.assign(static_cast<std::size_t>(spriteAtlas ? spriteAtlas->pageCount : 0), -1);
   pageLoaded_.assign(pageSlot_.size(), false);
+  // Till then (and without an atlas) both page units hold one empty layer, so every sampler has a texture.
+  for (const int unit : {kPagesUnit, kLaterPagesUnit}) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (!noPages_) {
+      glGenTextures(1, &noPages_);
+      glBindTexture(GL_TEXTURE_2D_ARRAY, noPages_);
+      glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+      SetFilter(GL_TEXTURE_2D_ARRAY, GL_NEAREST);
+    }
+    glBindTexture(GL_TEXTURE_2D_ARRAY, noPages_);
+  }
   glActiveTexture(GL_TEXTURE0 + kOwnUnit);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
   glActiveTexture(GL_TEXTURE0 + kGlyphUnit);
@@ -134,6 +146,7 @@ GpuRenderer::~GpuRenderer() {
   glDeleteTextures(1, &glyphTexture_);
   for (unsigned id : pagesTextures_)
     if (id) glDeleteTextures(1, &id);
+  glDeleteTextures(1, &noPages_);
   if (lightTexture_) glDeleteTextures(1, &lightTexture_);
   if (lightFbo_) glDeleteFramebuffers(1, &lightFbo_);
   glDeleteBuffers(1, &vbo_);

@@ -99,6 +99,7 @@ class GpuRenderer {
   std::map<int, unsigned> ownTextures_;
   unsigned whiteTexture_ = 0;
   std::array<unsigned, 2> pagesTextures_{};
+  unsigned noPages_ = 0;
   std::vector<int> pageSlot_;  // by page; -1 until the page has a slot
   std::vector<bool> pageLoaded_;
   bool pagesPlanned_ = false;
