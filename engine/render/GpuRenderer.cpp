@@ -19,7 +19,7 @@ namespace kw {
 namespace {
 
 // Texture units: the atlas pages (one texture array), an image of its own, the glyphs, the light map.
-constexpr int kPagesUnit = 0, kOwnUnit = 1, kGlyphUnit = 2, kLightUnit = 3;
+constexpr int kPagesUnit = 0, kOwnUnit = 1, kGlyphUnit = 2, kLightUnit = 3, kLaterPagesUnit = 4;
 // The kind number of text quads, after the material kinds.
 constexpr float kTextKind = 6;
 
@@ -88,6 +88,8 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
   glUniform1i(glGetUniformLocation(sprite_.id, "uTexture"), kOwnUnit);
   glUniform1i(glGetUniformLocation(sprite_.id, "uGlyphs"), kGlyphUnit);
   glUniform1i(glGetUniformLocation(sprite_.id, "uLightMap"), kLightUnit);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uLaterPages"), kLaterPagesUnit);
+  firstSlotsUniform_ = glGetUniformLocation(sprite_.id, "uFirstSlots");
   glUseProgram(0);
 
   glGenVertexArrays(1, &vao_);
@@ -113,16 +115,22 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
   const std::uint8_t white[4] = {255, 255, 255, 255};
   whiteTexture_ = MakeTexture(1, 1, GL_RGBA, white, GL_NEAREST);
   glyphTexture_ = MakeTexture(1, 1, GL_RED, white, GL_NEAREST);
+  // The atlas pages' arrays are made when the first frame shows which pages it needs (see
+  // PreparePages).
   const SpriteAtlas* spriteAtlas = sprites_->atlas();
-  const int pageSize = spriteAtlas ? spriteAtlas->pageSize : 1,
-            pages = spriteAtlas ? spriteAtlas->pageCount : 1;
-  pageLoaded_.assign(static_cast<std::size_t>(pages), spriteAtlas == nullptr);
-  glActiveTexture(GL_TEXTURE0 + kPagesUnit);
-  glGenTextures(1, &pagesTexture_);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, pagesTexture_);
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, pageSize, pageSize, pages, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               nullptr);
-  SetFilter(GL_TEXTURE_2D_ARRAY, GL_LINEAR);
+  pageSlot_.assign(static_cast<std::size_t>(spriteAtlas ? spriteAtlas->pageCount : 0), -1);
+  pageLoaded_.assign(pageSlot_.size(), false);
+  // Till then (and without an atlas) both page units hold one empty layer, so every sampler has a texture.
+  for (const int unit : {kPagesUnit, kLaterPagesUnit}) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    if (!noPages_) {
+      glGenTextures(1, &noPages_);
+      glBindTexture(GL_TEXTURE_2D_ARRAY, noPages_);
+      glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+      SetFilter(GL_TEXTURE_2D_ARRAY, GL_NEAREST);
+    }
+    glBindTexture(GL_TEXTURE_2D_ARRAY, noPages_);
+  }
   glActiveTexture(GL_TEXTURE0 + kOwnUnit);
   glBindTexture(GL_TEXTURE_2D, whiteTexture_);
   glActiveTexture(GL_TEXTURE0 + kGlyphUnit);
@@ -136,7 +144,9 @@ GpuRenderer::~GpuRenderer() {
     if (id != whiteTexture_) glDeleteTextures(1, &id);
   glDeleteTextures(1, &whiteTexture_);
   glDeleteTextures(1, &glyphTexture_);
-  glDeleteTextures(1, &pagesTexture_);
+  for (unsigned id : pagesTextures_)
+    if (id) glDeleteTextures(1, &id);
+  glDeleteTextures(1, &noPages_);
   if (lightTexture_) glDeleteTextures(1, &lightTexture_);
   if (lightFbo_) glDeleteFramebuffers(1, &lightFbo_);
   glDeleteBuffers(1, &vbo_);
@@ -184,9 +194,48 @@ unsigned GpuRenderer::OwnTexture(int image) {
   return id;
 }
 
-void GpuRenderer::UsePage(int page) {
+// A texture array of `layers` atlas pages, its storage left for the uploads to fill.
+unsigned GpuRenderer::MakePageArray(int unit, int layers) {
+  const int size = sprites_->atlas()->pageSize;
+  GLuint id = 0;
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+  glTexStorage3D(GL_TEXTURE_2D_ARRAY, 1, GL_RGBA8, size, size, std::max(layers, 1));
+  SetFilter(GL_TEXTURE_2D_ARRAY, GL_LINEAR);
+  return id;
+}
+
+void GpuRenderer::PreparePages(std::initializer_list<const DrawList*> lists) {
+  if (pagesPlanned_ || pageSlot_.empty()) return;
+  pagesPlanned_ = true;
+  // The first frame's pages take the first slots, in one array sized to them; every other
+  // page waits for an array of its own until it is first needed.
+  for (const DrawList* list : lists)
+    for (const DrawRun& run : list->runs())
+      if (const AtlasPlace* place =
+              run.texture == kGlyphAtlasTexture ? nullptr : sprites_->atlasPlace(run.texture)) {
+        int& slot = pageSlot_[static_cast<std::size_t>(place->page)];
+        if (slot < 0) slot = firstSlots_++;
+      }
+  if (firstSlots_ > 0) pagesTextures_[0] = MakePageArray(kPagesUnit, firstSlots_);
+  glUseProgram(sprite_.id);
+  glUniform1f(firstSlotsUniform_, static_cast<float>(firstSlots_));
+  for (std::size_t page = 0; page < pageSlot_.size(); ++page)
+    if (pageSlot_[page] >= 0) UsePage(static_cast<int>(page));
+}
+
+int GpuRenderer::UsePage(int page) {
   const auto index = static_cast<std::size_t>(page);
-  if (index >= pageLoaded_.size() || pageLoaded_[index]) return;
+  if (index >= pageSlot_.size()) return 0;
+  if (!pagesPlanned_) PreparePages({});
+  int& slot = pageSlot_[index];
+  if (pageLoaded_[index]) return slot;
+  if (slot < 0) {
+    if (!pagesTextures_[1])
+      pagesTextures_[1] = MakePageArray(kLaterPagesUnit, static_cast<int>(pageSlot_.size()) - firstSlots_);
+    slot = firstSlots_ + laterSlots_++;
+  }
   pageLoaded_[index] = true;
   const SpriteAtlas& atlas = *sprites_->atlas();
   const std::filesystem::path file = atlas.PageFile(page);
@@ -195,17 +244,19 @@ void GpuRenderer::UsePage(int page) {
   if (pixels.size != expected) {
     Log::Error(file.string() + ": not an atlas page (expected " + std::to_string(expected) +
                " bytes of RGBA)");
-    return;
+    return slot;
   }
-  glActiveTexture(GL_TEXTURE0 + kPagesUnit);
+  const bool first = slot < firstSlots_;
+  glActiveTexture(GL_TEXTURE0 + (first ? kPagesUnit : kLaterPagesUnit));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, page, atlas.pageSize, atlas.pageSize, 1, GL_RGBA,
-                  GL_UNSIGNED_BYTE, pixels.data);
+  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, first ? slot : slot - firstSlots_, atlas.pageSize,
+                  atlas.pageSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data);
+  return slot;
 }
 
 void GpuRenderer::PreloadPage() {
   for (std::size_t page = 0; page < pageLoaded_.size(); ++page)
-    if (!pageLoaded_[page]) return UsePage(static_cast<int>(page));
+    if (!pageLoaded_[page]) return static_cast<void>(UsePage(static_cast<int>(page)));
 }
 
 void GpuRenderer::UploadGlyphs() {
@@ -271,10 +322,9 @@ void GpuRenderer::Upload(const DrawList& list) {
     if (run.texture == kGlyphAtlasTexture) {
       shared.pageAndKind = {0, kTextKind};
     } else if (const AtlasPlace* place = sprites_->atlasPlace(run.texture)) {
-      UsePage(place->page);
       shared.region = place->region;
       shared.clip = place->clip;
-      shared.pageAndKind.x = static_cast<float>(place->page);
+      shared.pageAndKind.x = static_cast<float>(UsePage(place->page));
     }
     for (std::size_t v = run.firstQuad * 4, end = (run.firstQuad + run.quadCount) * 4; v < end; ++v) {
       GpuVertex& to = vertices_[v];

@@ -4,9 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/internal/GpuRenderer.h"
 #include "engine/render/SceneDraws.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/internal/GpuRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
@@ -17,7 +17,11 @@ RenderSystem::RenderSystem(World& world)
     : sprites_(world.resources()),
       atlas_(std::make_unique<GlyphAtlas>()),
       draws_(std::make_unique<SceneDraws>(sprites_, world.settings(), Font::Default(), atlas_.get())),
-      gpu_(std::make_unique<GpuRenderer>(sprites_, atlas_.get())) {}
+      gpu_(std::make_unique<GpuRenderer>(sprites_, atlas_.get())) {
+  // The glyphs baked beside the sprite atlas, when they were baked from this font.
+  if (const Font* font = Font::Default(); font && sprites_.atlas())
+    atlas_->LoadBaked(sprites_.atlas()->root / "Atlas" / "Glyphs", *font);
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -62,11 +66,14 @@ void RenderSystem::EndFrame(World& world) {
     draws_->CollectOverlay(overlay_.labels(), pixelsPerPoint_, screen_);
   }
 
+  gpu_->PreparePages({&world_, &screen_, &lights_});
   gpu_->BeginFrame(width_, height_, background);
   gpu_->DrawLightMap(lights_, viewProjection, night);
   gpu_->Draw(world_, viewProjection);
-  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width_), static_cast<float>(height_), 0.0f, -1.0f, 1.0f);
+  const glm::mat4 pixels =
+      glm::ortho(0.0f, static_cast<float>(width_), static_cast<float>(height_), 0.0f, -1.0f, 1.0f);
   gpu_->Draw(screen_, pixels);
+  atlas_->layouts().EndFrame();
   stats_ = {gpu_->drawCalls(), world_.quadCount() + screen_.quadCount(), lights.size()};
 
   if (screenshot_) {

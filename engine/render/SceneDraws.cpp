@@ -32,13 +32,15 @@ const int kFloatId = PropertyToID("_Float");
 
 }  // namespace
 
-SceneDraws::SceneDraws(SpriteLibrary& sprites, const ProjectSettings& settings, const Font* font, GlyphAtlas* atlas)
+SceneDraws::SceneDraws(SpriteLibrary& sprites, const ProjectSettings& settings, const Font* font,
+                       GlyphAtlas* atlas)
     : sprites_(&sprites), settings_(&settings), font_(font), atlas_(atlas) {}
 
 int SceneDraws::SortingLayer(const std::string& name) {
   if (auto index = settings_->SortingLayerIndex(name)) return *index;
   if (reportedLayers_.insert(name).second)
-    Log::Error("unknown sorting layer \"" + name + "\" (see sortingLayers in Settings/Project.json); drawn as Default");
+    Log::Error("unknown sorting layer \"" + name +
+               "\" (see sortingLayers in Settings/Project.json); drawn as Default");
   return settings_->SortingLayerIndex("Default").value_or(0);
 }
 
@@ -61,7 +63,8 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
     d.key = {SortingLayer(r->sortingLayer()), r->sortingOrder(), t.position().z, sequence++};
     d.texture = sprite->image;
     d.material = m.kind();
-    d.quad = MakeQuad(t.localToWorldMatrix(), low, low + size, sprite->uvRect(r->frame()), r->color() * m.color(), params);
+    d.quad = MakeQuad(t.localToWorldMatrix(), low, low + size, sprite->uvRect(r->frame()),
+                      r->color() * m.color(), params);
     draws_.push_back(d);
   });
   world.ForEachObjectOfType<LineRenderer>([&](LineRenderer& renderer) {
@@ -75,7 +78,8 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
         a = t.TransformPoint(a);
         b = t.TransformPoint(b);
       }
-      draws_.push_back({key, kWhiteTexture, MaterialKind::Unlit, MakeSegment(a, b, line->width, line->color)});
+      draws_.push_back(
+          {key, kWhiteTexture, MaterialKind::Unlit, MakeSegment(a, b, line->width, line->color)});
     }
   });
   world.ForEachObjectOfType<TextLabel>([&](TextLabel& text) {
@@ -83,7 +87,7 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
     if (!label->enabled() || label->text.empty()) return;
     const Transform& t = label->transform();
     const SortKey key{SortingLayer(label->sortingLayer()), label->sortingOrder(), t.position().z, sequence++};
-    AddText(label->text, t.localToWorldMatrix(), label->fontSize, label->color, label->wrapWidth,
+    AddText(label, label->text, t.localToWorldMatrix(), label->fontSize, label->color, label->wrapWidth,
             static_cast<int>(label->horizontal), static_cast<int>(label->vertical), key, draws_);
   });
   SortInto(draws_, out);
@@ -95,8 +99,8 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
   }
 }
 
-void SceneDraws::AddText(const std::string& text, const glm::mat4& matrix, float fontSize, Color color,
-                         float wrapWidth, int horizontal, int vertical, const SortKey& key,
+void SceneDraws::AddText(const void* owner, const std::string& text, const glm::mat4& matrix, float fontSize,
+                         Color color, float wrapWidth, int horizontal, int vertical, const SortKey& key,
                          std::vector<SortedDraw>& out) {
   if (!font_ || !atlas_ || fontSize <= 0) return;
   const float toWorld = fontSize / kWorldTextPixels;
@@ -106,7 +110,7 @@ void SceneDraws::AddText(const std::string& text, const glm::mat4& matrix, float
   style.wrapWidth = wrapWidth / toWorld;
   style.horizontal = static_cast<HorizontalAlign>(horizontal);
   style.vertical = static_cast<VerticalAlign>(vertical);
-  const TextLayout layout = LayoutText(*font_, *atlas_, text, style);
+  const TextLayout& layout = atlas_->layouts().Layout(owner, *font_, *atlas_, text, style);
   const glm::mat4 m = glm::scale(matrix, Vec3(toWorld, toWorld, 1));
   for (const GlyphQuad& q : layout.quads)
     out.push_back({key, kGlyphAtlasTexture, MaterialKind::Unlit,
@@ -120,10 +124,10 @@ void SceneDraws::CollectOverlay(const std::vector<OverlayLabel>& labels, float s
     style.fontSize = label.style.fontSize * scale;
     style.color = label.style.textColor;
     style.wrapWidth = label.rect.width * scale;
-    const TextLayout layout = LayoutText(*font_, *atlas_, label.text, style);
+    const TextLayout& layout = atlas_->layouts().Layout(&label, *font_, *atlas_, label.text, style);
     // Layout space is y up from the box's top-left; the screen is y down.
-    const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), Vec3(label.rect.x * scale, label.rect.y * scale, 0)),
-                                   Vec3(1, -1, 1));
+    const glm::mat4 m = glm::scale(
+        glm::translate(glm::mat4(1), Vec3(label.rect.x * scale, label.rect.y * scale, 0)), Vec3(1, -1, 1));
     for (const GlyphQuad& q : layout.quads)
       out.Add(kGlyphAtlasTexture, MaterialKind::UI,
               MakeQuad(m, q.min, q.max, {q.uv0.x, q.uv1.y, q.uv1.x, q.uv0.y}, q.color, glm::vec4(0)));
@@ -144,8 +148,10 @@ const std::vector<LightDraw>& SceneDraws::CollectLights(World& world, float time
 
 void AddLightQuads(const std::vector<LightDraw>& lights, DrawList& out) {
   for (const LightDraw& l : lights) {
-    const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), Vec3(l.centre, 0)), Vec3(l.radius, l.radius, 1));
-    out.Add(kWhiteTexture, MaterialKind::Unlit, MakeQuad(m, Vec2(-1), Vec2(1), {-1, 1, 1, -1}, l.color, glm::vec4(0)));
+    const glm::mat4 m =
+        glm::scale(glm::translate(glm::mat4(1), Vec3(l.centre, 0)), Vec3(l.radius, l.radius, 1));
+    out.Add(kWhiteTexture, MaterialKind::Unlit,
+            MakeQuad(m, Vec2(-1), Vec2(1), {-1, 1, 1, -1}, l.color, glm::vec4(0)));
   }
 }
 

@@ -39,8 +39,9 @@ class SceneDraws {
 
  private:
   int SortingLayer(const std::string& name);
-  void AddText(const std::string& text, const glm::mat4& matrix, float fontSize, Color color, float wrapWidth,
-               int horizontal, int vertical, const SortKey& key, std::vector<SortedDraw>& out);
+  void AddText(const void* owner, const std::string& text, const glm::mat4& matrix, float fontSize,
+               Color color, float wrapWidth, int horizontal, int vertical, const SortKey& key,
+               std::vector<SortedDraw>& out);
 
   SpriteLibrary* sprites_;
   const ProjectSettings* settings_;

@@ -29,8 +29,9 @@ void main() {
 )";
 
 // Every material kind in one program. vUv: the image's own coordinates (the glyph atlas's for
-// text); vParams: x "_Value" (dissolve), y "_isSlash" (flash), z "_Float" (scroll), w 1 when
-// lit; vPageAndKind: the atlas page (-1: the image of its own in uTexture) and the kind, in
+// text, whose glyphs are distance fields); vParams: x "_Value" (dissolve), y "_isSlash" (flash), z "_Float" (scroll), w 1 when
+// lit; vPageAndKind: the atlas page's slot (below uFirstSlots: a layer of uPages, else of
+// uLaterPages; -1: the image of its own in uTexture) and the kind, in
 // the order of MaterialKind, 6 for text.
 const char* const kSpriteFragment = R"(#version 300 es
 precision highp float;
@@ -42,6 +43,8 @@ in vec4 vRegion;
 in vec4 vClip;
 flat in vec2 vPageAndKind;
 uniform sampler2DArray uPages;
+uniform sampler2DArray uLaterPages;
+uniform float uFirstSlots;
 uniform sampler2D uTexture;
 uniform sampler2D uGlyphs;
 uniform sampler2D uLightMap;
@@ -69,12 +72,19 @@ float valueNoise(vec2 p) {
 vec4 Texel(int kind) {
   vec2 uv = vUv;
   if (kind == kScroll) uv.x += vParams.z;
-  if (kind == kText) return vec4(1.0, 1.0, 1.0, texture(uGlyphs, uv).r);
+  if (kind == kText) {
+    // A distance field: the outline at 128, smoothed over one pixel of the screen at any size.
+    float d = texture(uGlyphs, uv).r;
+    float pixel = max(fwidth(d), 1.0 / 255.0);
+    return vec4(1.0, 1.0, 1.0, clamp((d - 128.0 / 255.0) / pixel + 0.5, 0.0, 1.0));
+  }
   if (vPageAndKind.x < -0.5) return texture(uTexture, uv);
   // The atlas: the image repeats along x when scrolling, and samples stay inside its box.
   if (kind == kScroll) uv.x = fract(uv.x);
   vec2 at = clamp(vRegion.xy + uv * vRegion.zw, vClip.xy, vClip.zw);
-  return texture(uPages, vec3(at, vPageAndKind.x));
+  float slot = vPageAndKind.x;
+  if (slot < uFirstSlots - 0.5) return textureLod(uPages, vec3(at, slot), 0.0);
+  return textureLod(uLaterPages, vec3(at, slot - uFirstSlots), 0.0);
 }
 
 void main() {

@@ -1,6 +1,10 @@
 #include "engine/text/Font.h"
 
+#include <fcntl.h>
 #include <stb_truetype.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -8,11 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -70,7 +69,8 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& path, int index) {
     std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     return FromBytes(std::move(bytes), index, path.string());
   }
-  return Init(std::unique_ptr<Font>(new Font(static_cast<const unsigned char*>(mapped), size, path.string())), index);
+  return Init(std::unique_ptr<Font>(new Font(static_cast<const unsigned char*>(mapped), size, path.string())),
+              index);
 }
 
 std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, int index, std::string name) {
@@ -83,7 +83,8 @@ std::unique_ptr<Font> Font::Init(std::unique_ptr<Font> font, int index) {
   const int offset =
       font->size_ < kMinimumSize || index < 0 ? -1 : stbtt_GetFontOffsetForIndex(font->bytes_, index);
   if (offset < 0) {
-    Log::Error("Font: '" + font->name_ + "' is not a font file or has no font at index " + std::to_string(index));
+    Log::Error("Font: '" + font->name_ + "' is not a font file or has no font at index " +
+               std::to_string(index));
     return nullptr;
   }
   if (!stbtt_InitFont(font->info_.get(), font->bytes_, offset)) {
@@ -164,6 +165,19 @@ void Font::Rasterise(int glyph, float pixelSize, unsigned char* out, int stride)
   if (box.Width() <= 0 || box.Height() <= 0) return;
   const float s = Scale(pixelSize);
   stbtt_MakeGlyphBitmap(info_.get(), out, box.Width(), box.Height(), stride, s, s, glyph);
+}
+
+std::vector<unsigned char> Font::DistanceField(int glyph, float pixelSize, int spread, GlyphBox& box) const {
+  box = {};
+  if (stbtt_IsGlyphEmpty(info_.get(), glyph)) return {};
+  int w = 0, h = 0, x = 0, y = 0;
+  unsigned char* field = stbtt_GetGlyphSDF(info_.get(), Scale(pixelSize), glyph, spread, 128,
+                                           128.0f / static_cast<float>(spread), &w, &h, &x, &y);
+  if (!field) return {};
+  std::vector<unsigned char> pixels(field, field + static_cast<std::size_t>(w) * h);
+  stbtt_FreeSDF(field, nullptr);
+  box = {x, y, x + w, y + h};
+  return pixels;
 }
 
 }  // namespace kw

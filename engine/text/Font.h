@@ -62,9 +62,16 @@ class Font {
   // Extra space between a pair of glyphs (negative pulls them together).
   float Kerning(int left, int right, float pixelSize) const;
 
+  // The size of the file's bytes (with name(), what tells two fonts apart).
+  std::size_t byteSize() const { return size_; }
+
   GlyphBox BitmapBox(int glyph, float pixelSize) const;
   // Writes the glyph's coverage (0..255) into a box.Width() x box.Height() region of `out`.
   void Rasterise(int glyph, float pixelSize, unsigned char* out, int stride) const;
+  // The glyph's signed distance field: 128 on the outline, rising inwards and falling outwards by
+  // 128 / `spread` a pixel, with `spread` pixels of room around the outline. `box` is where its
+  // pixels sit from the pen (empty, and no pixels, for blank glyphs).
+  std::vector<unsigned char> DistanceField(int glyph, float pixelSize, int spread, GlyphBox& box) const;
 
  private:
   Font(std::vector<unsigned char> bytes, std::string name);

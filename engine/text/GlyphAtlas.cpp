@@ -3,22 +3,32 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "engine/core/Log.h"
 #include "engine/text/Font.h"
 
 namespace kw {
 namespace {
 
-constexpr std::array<float, 10> kRasterSizes = {12, 16, 20, 24, 32, 40, 48, 64, 96, 128};
 constexpr int kPadding = 1;
+// Bumped whenever the baked files or the field's meaning change.
+constexpr int kBakedFormat = 1;
 
 int PowerOfTwoAtLeast(int n) {
-  return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::max(n, 64))));
+  return static_cast<int>(std::bit_ceil(static_cast<unsigned>(std::clamp(n, 16, 1 << 14))));
 }
 
-std::uint64_t GlyphKey(const Font& font, int glyph, float rasterSize) {
-  return (std::uint64_t{font.id()} << 48) | (std::uint64_t(rasterSize) << 32) | std::uint32_t(glyph);
+std::uint64_t GlyphKey(const Font& font, int glyph) {
+  return (std::uint64_t{font.id()} << 32) | std::uint32_t(glyph);
+}
+
+std::filesystem::path WithExtension(std::filesystem::path stem, const char* extension) {
+  return stem.replace_extension(stem.extension().string() + extension);
 }
 
 }  // namespace
@@ -28,20 +38,15 @@ GlyphAtlas::GlyphAtlas(int initialSize, int maxSize)
   pixels_.assign(std::size_t(size_) * size_, 0);
 }
 
-float GlyphAtlas::RasterSizeFor(float pixelSize) {
-  for (float size : kRasterSizes) {
-    if (size >= pixelSize) return size;
-  }
-  return kRasterSizes.back();
-}
+float GlyphAtlas::RasterSizeFor(float) { return kRasterSize; }
 
-AtlasGlyph GlyphAtlas::Find(const Font& font, int glyph, float pixelSize) {
-  const float rasterSize = RasterSizeFor(pixelSize);
-  const std::uint64_t key = GlyphKey(font, glyph, rasterSize);
+AtlasGlyph GlyphAtlas::Find(const Font& font, int glyph, float) {
+  const std::uint64_t key = GlyphKey(font, glyph);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
-  const GlyphBox box = font.BitmapBox(glyph, rasterSize);
-  AtlasGlyph entry{0, 0, 0, 0, box.x0, box.y0, rasterSize};
+  GlyphBox box;
+  const std::vector<unsigned char> field = font.DistanceField(glyph, kRasterSize, kSpread, box);
+  AtlasGlyph entry{0, 0, 0, 0, box.x0, box.y0, kRasterSize};
   if (box.Width() > 0 && box.Height() > 0) {
     int x = 0, y = 0;
     if (!Place(box.Width(), box.Height(), x, y)) return entry;  // cannot fit at all
@@ -49,11 +54,107 @@ AtlasGlyph GlyphAtlas::Find(const Font& font, int glyph, float pixelSize) {
     entry.y = y;
     entry.width = box.Width();
     entry.height = box.Height();
-    font.Rasterise(glyph, rasterSize, &pixels_[std::size_t(y) * size_ + x], size_);
+    for (int row = 0; row < box.Height(); ++row)
+      std::memcpy(&pixels_[std::size_t(y + row) * size_ + x], &field[std::size_t(row) * box.Width()],
+                  static_cast<std::size_t>(box.Width()));
     ++version_;
   }
   glyphs_.emplace(key, entry);
   return entry;
+}
+
+bool GlyphAtlas::Save(const std::filesystem::path& stem, const Font& font) const {
+  nlohmann::json glyphs = nlohmann::json::array(), shelves = nlohmann::json::array();
+  for (const auto& [key, g] : glyphs_)
+    if (key >> 32 == font.id())
+      glyphs.push_back({std::uint32_t(key), g.x, g.y, g.width, g.height, g.offsetX, g.offsetY});
+  std::sort(glyphs.begin(), glyphs.end());
+  for (const Shelf& shelf : shelves_) shelves.push_back({shelf.y, shelf.height, shelf.nextX});
+  const nlohmann::json index = {
+      {"format", kBakedFormat},    {"font", font.name()}, {"fontBytes", font.byteSize()},
+      {"rasterSize", kRasterSize}, {"spread", kSpread},   {"size", size_},
+      {"shelves", shelves},        {"glyphs", glyphs}};
+  std::ofstream pixels(WithExtension(stem, ".r8"), std::ios::binary);
+  pixels.write(reinterpret_cast<const char*>(pixels_.data()), static_cast<std::streamsize>(pixels_.size()));
+  std::ofstream(WithExtension(stem, ".json")) << index.dump() << '\n';
+  if (!pixels || !std::filesystem::is_regular_file(WithExtension(stem, ".json"))) {
+    Log::Error("GlyphAtlas: cannot write " + stem.string() + ".r8/.json");
+    return false;
+  }
+  return true;
+}
+
+bool GlyphAtlas::LoadBaked(const std::filesystem::path& stem, const Font& font) {
+  const std::filesystem::path indexFile = WithExtension(stem, ".json"),
+                              pixelFile = WithExtension(stem, ".r8");
+  std::ifstream in(indexFile);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  const nlohmann::json index = nlohmann::json::parse(text.str(), nullptr, false);
+  const auto broken = [&](const std::string& why) {
+    Log::Error("GlyphAtlas: " + indexFile.string() + ": " + why + "; glyphs are drawn as they come");
+    return false;
+  };
+  const auto number = [&](const char* key) -> long long {
+    const auto it = index.is_object() ? index.find(key) : index.end();
+    return it != index.end() && it->is_number_integer() ? it->get<long long>() : -1;
+  };
+  if (!index.is_object()) return broken("not a JSON object");
+  if (number("format") != kBakedFormat || number("spread") != kSpread || !index.contains("rasterSize") ||
+      index["rasterSize"] != kRasterSize)
+    return false;  // baked by another version of the game
+  if (!index.contains("font") || index["font"] != font.name() ||
+      number("fontBytes") != static_cast<long long>(font.byteSize()))
+    return false;  // another font
+  const long long size = number("size");
+  if (size < 16 || size > (1 << 14) || std::popcount(static_cast<unsigned long long>(size)) != 1)
+    return broken("\"size\" is not a power of two from 16 to 16384");
+  const auto& glyphs = index.find("glyphs");
+  const auto& shelves = index.find("shelves");
+  if (glyphs == index.end() || !glyphs->is_array() || shelves == index.end() || !shelves->is_array())
+    return broken("expected arrays \"glyphs\" and \"shelves\"");
+  const auto whole = [](const nlohmann::json& row, std::size_t count, int* out) {
+    if (!row.is_array() || row.size() != count) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!row[i].is_number_integer() || row[i].get<long long>() < -(1 << 14) ||
+          row[i].get<long long>() > (1 << 30))
+        return false;
+      out[i] = row[i].get<int>();
+    }
+    return true;
+  };
+  const int n = static_cast<int>(size);
+  std::unordered_map<std::uint64_t, AtlasGlyph> loaded;
+  for (const nlohmann::json& row : *glyphs) {
+    int v[7];
+    if (!whole(row, 7, v) || v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0 || v[4] < 0 || v[1] + v[3] > n ||
+        v[2] + v[4] > n)
+      return broken("a glyph is not [glyph, x, y, width, height, offsetX, offsetY] inside the atlas");
+    loaded[GlyphKey(font, v[0])] = {v[1], v[2], v[3], v[4], v[5], v[6], kRasterSize};
+  }
+  std::vector<Shelf> placed;
+  for (const nlohmann::json& row : *shelves) {
+    int v[3];
+    if (!whole(row, 3, v) || v[0] < 0 || v[1] < 0 || v[2] < 0 || v[0] + v[1] > n || v[2] > n)
+      return broken("a shelf is not [y, height, next x] inside the atlas");
+    placed.push_back({v[0], v[1], v[2]});
+  }
+  std::vector<std::uint8_t> pixels(std::size_t(n) * n);
+  std::ifstream bytes(pixelFile, std::ios::binary);
+  bytes.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+  if (!bytes || bytes.peek() != std::char_traits<char>::eof())
+    return broken(pixelFile.filename().string() + " does not hold " + std::to_string(pixels.size()) +
+                  " bytes");
+
+  size_ = n;
+  maxSize_ = std::max(maxSize_, n);
+  pixels_ = std::move(pixels);
+  shelves_ = std::move(placed);
+  glyphs_ = std::move(loaded);
+  ++version_;
+  ++generation_;
+  return true;
 }
 
 void GlyphAtlas::Clear() {

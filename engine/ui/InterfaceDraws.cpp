@@ -1,10 +1,10 @@
 #include "engine/ui/InterfaceDraws.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Sprite.h"
@@ -21,7 +21,6 @@
 namespace kw {
 
 namespace {
-
 
 struct ImageDraw {
   const glm::mat4* toScreen;
@@ -44,7 +43,8 @@ Vertex VertexAt(const ImageDraw& d, Vec2 p) {
 }
 
 void AddRect(const ImageDraw& d, Vec2 low, Vec2 high, DrawList& out) {
-  out.Add(d.texture, d.material, {VertexAt(d, low), VertexAt(d, {high.x, low.y}), VertexAt(d, high), VertexAt(d, {low.x, high.y})});
+  out.Add(d.texture, d.material,
+          {VertexAt(d, low), VertexAt(d, {high.x, low.y}), VertexAt(d, high), VertexAt(d, {low.x, high.y})});
 }
 
 // A pie of `amount` of a full turn, swept from the middle of one side. Angles are taken in the
@@ -70,10 +70,14 @@ void AddRadial(const ImageDraw& d, int origin, bool clockwise, float amount, Dra
     return centre + dir * reach * half;
   };
   const float sweep = amount * 2 * kPi;
-  std::vector<float> cuts{0, sweep};
+  // The sweep's ends and the corners inside it; the slots left over stay at the end (no stretch).
+  std::array<float, 6> cuts;
+  cuts.fill(sweep);
+  cuts[0] = 0;
+  std::size_t next = 1;
   for (const Vec2 corner : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, 1)}) {
     const float a = angleOf(corner);
-    if (a > 0 && a < sweep) cuts.push_back(a);
+    if (a > 0 && a < sweep) cuts[next++] = a;
   }
   std::sort(cuts.begin(), cuts.end());
   const Vertex middle = VertexAt(d, centre);
@@ -86,11 +90,18 @@ void AddRadial(const ImageDraw& d, int origin, bool clockwise, float amount, Dra
 
 void AddImage(const Image& image, const Button* button, const ElementPlace& place, SpriteLibrary& sprites,
               DrawList& out) {
-  ImageDraw d{&place.toScreen, place.min, place.max, {0, 0, 1, 1}, image.color() * image.material().color(),
-              glm::vec4(0), kWhiteTexture, image.material().kind()};
+  ImageDraw d{&place.toScreen,
+              place.min,
+              place.max,
+              {0, 0, 1, 1},
+              image.color() * image.material().color(),
+              glm::vec4(0),
+              kWhiteTexture,
+              image.material().kind()};
   if (button) d.color *= button->tint();
   const Material& m = image.material();
-  static const int value = PropertyToID("_Value"), slash = PropertyToID("_isSlash"), scroll = PropertyToID("_Float");
+  static const int value = PropertyToID("_Value"), slash = PropertyToID("_isSlash"),
+                   scroll = PropertyToID("_Float");
   d.params = glm::vec4(m.GetFloat(value), static_cast<float>(m.GetInt(slash)), m.GetFloat(scroll), 0);
   if (!image.sprite().empty()) {
     const Sprite* sprite = sprites.Get(image.sprite());
@@ -101,7 +112,8 @@ void AddImage(const Image& image, const Button* button, const ElementPlace& plac
       const SpriteFrame& f = sprite->frame(image.frame());
       const Vec2 size = d.max - d.min;
       if (f.width > 0 && f.height > 0 && size.x > 0 && size.y > 0) {
-        const float fit = std::min(size.x / static_cast<float>(f.width), size.y / static_cast<float>(f.height));
+        const float fit =
+            std::min(size.x / static_cast<float>(f.width), size.y / static_cast<float>(f.height));
         const Vec2 shown = Vec2(static_cast<float>(f.width), static_cast<float>(f.height)) * fit;
         const Vec2 centre = (d.min + d.max) * 0.5f;
         d.min = centre - shown * 0.5f;
@@ -117,12 +129,14 @@ void AddImage(const Image& image, const Button* button, const ElementPlace& plac
     case FillMethod::Horizontal: {
       if (amount <= 0) return;
       const float w = (d.max.x - d.min.x) * amount;
-      return origin == 1 ? AddRect(d, {d.max.x - w, d.min.y}, d.max, out) : AddRect(d, d.min, {d.min.x + w, d.max.y}, out);
+      return origin == 1 ? AddRect(d, {d.max.x - w, d.min.y}, d.max, out)
+                         : AddRect(d, d.min, {d.min.x + w, d.max.y}, out);
     }
     case FillMethod::Vertical: {
       if (amount <= 0) return;
       const float h = (d.max.y - d.min.y) * amount;
-      return origin == 1 ? AddRect(d, {d.min.x, d.max.y - h}, d.max, out) : AddRect(d, d.min, {d.max.x, d.min.y + h}, out);
+      return origin == 1 ? AddRect(d, {d.min.x, d.max.y - h}, d.max, out)
+                         : AddRect(d, d.min, {d.max.x, d.min.y + h}, out);
     }
     case FillMethod::Radial360:
       if (amount >= 1) return AddRect(d, d.min, d.max, out);
@@ -131,7 +145,8 @@ void AddImage(const Image& image, const Button* button, const ElementPlace& plac
   }
 }
 
-void AddText(const UiText& text, const ElementPlace& place, const Font& font, GlyphAtlas& atlas, DrawList& out) {
+void AddText(const UiText& text, const ElementPlace& place, const Font& font, GlyphAtlas& atlas,
+             DrawList& out) {
   if (text.text().empty() || text.fontSize <= 0) return;
   // Glyphs are laid out at their size on the screen, so they stay sharp at every scale.
   const float pixels = glm::length(Vec3(place.toScreen[0]));
@@ -143,14 +158,15 @@ void AddText(const UiText& text, const ElementPlace& place, const Font& font, Gl
   style.vertical = text.vertical;
   style.richText = text.richText;
   style.wrapWidth = text.wrap ? std::max(place.max.x - place.min.x, 0.0f) * pixels : 0;
-  const TextLayout layout = LayoutText(font, atlas, text.text(), style);
+  const TextLayout& layout = atlas.layouts().Layout(&text, font, atlas, text.text(), style);
   const float x = text.horizontal == HorizontalAlign::Left    ? place.min.x
                   : text.horizontal == HorizontalAlign::Right ? place.max.x
                                                               : (place.min.x + place.max.x) * 0.5f;
   const float y = text.vertical == VerticalAlign::Top      ? place.max.y
                   : text.vertical == VerticalAlign::Bottom ? place.min.y
                                                            : (place.min.y + place.max.y) * 0.5f;
-  const glm::mat4 m = glm::scale(glm::translate(place.toScreen, Vec3(x, y, 0)), Vec3(1 / pixels, 1 / pixels, 1));
+  const glm::mat4 m =
+      glm::scale(glm::translate(place.toScreen, Vec3(x, y, 0)), Vec3(1 / pixels, 1 / pixels, 1));
   for (const GlyphQuad& q : layout.quads)
     out.Add(kGlyphAtlasTexture, MaterialKind::UI,
             MakeQuad(m, q.min, q.max, {q.uv0.x, q.uv1.y, q.uv1.x, q.uv0.y}, q.color, glm::vec4(0)));
@@ -161,7 +177,10 @@ void AddText(const UiText& text, const ElementPlace& place, const Font& font, Gl
 void CollectInterface(World& world, DrawList& out, Vec2 screenSize, SpriteLibrary& sprites, const Font* font,
                       GlyphAtlas* atlas) {
   UiSystem::Of(world).SetScreenSize(screenSize);
-  for (Canvas* canvas : ScreenCanvases(world))
+  // Kept from frame to frame, so a frame's drawing allocates nothing.
+  static thread_local std::vector<Canvas*> canvases;
+  ScreenCanvases(world, canvases);
+  for (Canvas* canvas : canvases)
     VisitCanvas(world, *canvas, [&](SceneObject& object, const ElementPlace& place) {
       const Button* button = object.GetComponent<Button>();
       object.ForEachComponent<Image>([&](const Image& image) {

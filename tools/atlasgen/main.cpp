@@ -4,7 +4,7 @@
 // <resource root>/Atlas/Sprites.json: per sprite its page, where it sits and its sidecar.
 //
 // The sprites the game shows first are packed first, so the pages a scene needs for its first
-// frame are few (the renderer uploads the others after it): every sprite the assets name
+// frame are few (the renderer uploads the others after it): every sprite the assets (their JSON, Tiled maps and tilesets) name
 // outside animation clips, and the first frame of every clip; later frames of clips (and
 // sprites nothing names) come after.
 //
@@ -135,7 +135,9 @@ int main(int argc, char** argv) {
   std::set<std::string> shownFirst, laterFrames;
   if (argc == 3) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(argv[2])) {
-      if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+      const fs::path extension = entry.path().extension();
+      // Tiled maps and tilesets are JSON too.
+      if (!entry.is_regular_file() || (extension != ".json" && extension != ".tmj" && extension != ".tsj")) continue;
       const nlohmann::json json = nlohmann::json::parse(ReadText(entry.path()), nullptr, false);
       if (!json.is_discarded()) CollectNamedSprites(json, shownFirst, laterFrames);
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/mat4x4.hpp>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +25,8 @@ class SpriteLibrary;
 // pages (layers of one texture array), the glyph atlas and the light map are bound side by side, so a pass is
 // one draw call; only a sprite with an image of its own (outside the atlas) needs a call of its own. An atlas
 // page is uploaded when a quad first uses it; PreloadPage uploads the next one not needed yet, so the first
-// frame waits only for its own pages.
+// frame waits only for its own pages. Those pages share one texture array sized to them; the
+// others get a second array when one of them is first needed.
 class GpuRenderer {
  public:
   GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas);
@@ -41,6 +44,9 @@ class GpuRenderer {
   // The default framebuffer as RGBA rows, top row first.
   std::vector<std::uint8_t> ReadPixels() const;
 
+  // Uploads the atlas pages the lists use. The first call (before the first frame's draws) also
+  // makes the array of the pages it sees; pages no list of it used come later into a second array.
+  void PreparePages(std::initializer_list<const DrawList*> lists);
   // Uploads one atlas page no quad has used yet, if any is left.
   void PreloadPage();
 
@@ -75,7 +81,10 @@ class GpuRenderer {
   Binding BindingFor(const DrawRun& run);
   unsigned OwnTexture(int image);
   void UploadGlyphs();
-  void UsePage(int page);
+  // The page's slot (its layer in the first array, or the first array's size plus its layer in
+  // the second), uploaded now if it was not.
+  int UsePage(int page);
+  unsigned MakePageArray(int unit, int layers);
   void Upload(const DrawList& list);
   void Use(const Program& p, const glm::mat4& viewProjection);
   void ResizeLightMap();
@@ -89,8 +98,13 @@ class GpuRenderer {
   std::vector<GpuVertex> vertices_;
   std::map<int, unsigned> ownTextures_;
   unsigned whiteTexture_ = 0;
-  unsigned pagesTexture_ = 0;
+  std::array<unsigned, 2> pagesTextures_{};
+  unsigned noPages_ = 0;
+  std::vector<int> pageSlot_;  // by page; -1 until the page has a slot
   std::vector<bool> pageLoaded_;
+  bool pagesPlanned_ = false;
+  int firstSlots_ = 0, laterSlots_ = 0;
+  int firstSlotsUniform_ = -1;
   unsigned glyphTexture_ = 0;
   std::uint64_t glyphVersion_ = 0;
   int glyphWidth_ = 0, glyphHeight_ = 0;

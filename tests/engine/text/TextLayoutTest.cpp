@@ -173,10 +173,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, AlignTest,
 
 TEST_F(TextLayoutTest, TopLeftTextSitsBelowAndRightOfTheOrigin) {
   const TextLayout layout = Layout("黑暗");
+  // Quads carry the field's room around the ink, which draws nothing.
+  const float room = GlyphAtlas::kSpread * TextStyle{}.fontSize / GlyphAtlas::kRasterSize;
   for (const GlyphQuad& q : layout.quads) {
-    EXPECT_GE(q.min.x, 0);
-    EXPECT_LE(q.max.y, 0.5f);
-    EXPECT_GE(q.min.y, -layout.size.y - 0.5f);
+    EXPECT_GE(q.min.x, -room);
+    EXPECT_LE(q.max.y, 0.5f + room);
+    EXPECT_GE(q.min.y, -layout.size.y - 0.5f - room);
   }
 }
 
@@ -263,7 +265,7 @@ TEST_F(TextLayoutTest, CountsCharactersAsTheRevealDoes) {
 }
 
 TEST_F(TextLayoutTest, PlacesEveryGlyphAgainWhenTheAtlasStartsOverMidText) {
-  GlyphAtlas small(128, 128);
+  GlyphAtlas small(256, 256);
   const char* filler = "甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉";
   LayoutText(CjkFont(), small, filler, {});
   const std::uint64_t generation = small.generation();

@@ -86,8 +86,8 @@ TEST_F(InterfaceDrawsTest, FillsCoverTheirShareOfTheRect) {
       {kw::FillMethod::Radial360, 1, 0.0f},   {kw::FillMethod::Radial360, 1, 1.0f},
   };
   for (const FillCase& c : cases) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) + " amount " +
-                 std::to_string(c.amount));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.method)) + " origin " + std::to_string(c.origin) +
+                 " amount " + std::to_string(c.amount));
     image->SetFillMethod(c.method);
     image->SetFillOrigin(c.origin);
     image->SetFillAmount(c.amount);
@@ -141,14 +141,17 @@ TEST_F(InterfaceDrawsTest, TextIsLaidOutInsideItsRect) {
   kw::CollectInterface(w.world, list, {3840, 2160}, sprites, font, &atlas);
   ASSERT_GT(list.quadCount(), 2u);
   const kw::ScreenRect r = *kw::ScreenRectOf(w.world, *element);
+  // Glyph quads carry the distance field's room around the ink, which draws nothing.
+  const float pixels = (r.max.y - r.min.y) / (element->GetComponent<kw::UiRect>()->sizeDelta.y);
+  const float room = 2 + kw::GlyphAtlas::kSpread * text.fontSize * pixels / kw::GlyphAtlas::kRasterSize;
   int glyphs = 0;
   for (const kw::DrawRun& run : list.runs()) {
     if (run.texture != kw::kGlyphAtlasTexture) continue;
     for (std::size_t i = run.firstQuad * 4; i < (run.firstQuad + run.quadCount) * 4; ++i) {
       const Vec2 p = list.vertices()[i].position;
-      EXPECT_GE(p.x, r.min.x - 2);
-      EXPECT_LE(p.x, r.max.x + 2) << "wrapped to the width";
-      EXPECT_GE(p.y, r.min.y - 2) << "starts at the top";
+      EXPECT_GE(p.x, r.min.x - room);
+      EXPECT_LE(p.x, r.max.x + room) << "wrapped to the width";
+      EXPECT_GE(p.y, r.min.y - room) << "starts at the top";
       ++glyphs;
     }
   }
