@@ -38,10 +38,8 @@ dtCrowdAgentParams ParamsOf(NavAgent& agent, float radius, float speed, float ac
   p.collisionQueryRange = radius * 12;
   p.pathOptimizationRange = radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (band > 0) {
-    p.updateFlags |= DT_CROWD_SEPARATION;
-    if (!stopped) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-  }
+  // Obstacle avoidance is switched on step by step, only while the agent is on its way.
+  if (band > 0) p.updateFlags |= DT_CROWD_SEPARATION;
   p.separationWeight = kSeparationWeight * static_cast<float>(band) / (kAvoidanceBands - 1);
   p.obstacleAvoidanceType = static_cast<unsigned char>(band);
   p.queryFilterType = 0;
@@ -53,6 +51,29 @@ template <class T>
 void Erase(std::vector<T*>& list, T* item) {
   std::erase(list, item);
 }
+
+// An agent on its way somewhere, not yet within its slowing-down reach of the end: the last
+// stretch is walked straight in, since the mesh's edge (already the agent's clearance away from
+// the walls) would otherwise hold it off a goal that lies on that edge.
+bool Underway(const dtCrowdAgent& ag) {
+  if (ag.params.maxSpeed <= 0 || ag.targetState == DT_CROWDAGENT_TARGET_NONE ||
+      ag.targetState == DT_CROWDAGENT_TARGET_FAILED)
+    return false;
+  if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return true;
+  const float reach = 2 * ag.params.radius;
+  return dtVdist2DSqr(ag.npos, &ag.cornerVerts[(ag.ncorners - 1) * 3]) > reach * reach;
+}
+
+// Standing still with nowhere to go (or stopped), and not pushed since the crowd last put it:
+// the crowd's update would leave such an agent exactly as it is.
+bool AtRest(const dtCrowdAgent& ag) {
+  return ag.state == DT_CROWDAGENT_STATE_WALKING &&
+         (ag.targetState == DT_CROWDAGENT_TARGET_NONE || ag.params.maxSpeed <= 0) && dtVlenSqr(ag.vel) == 0 &&
+         dtVlenSqr(ag.dvel) == 0 && dtVequal(ag.npos, ag.corridor.getPos());
+}
+
+// Beyond the reach of each other by this much more, agents at rest are set aside.
+constexpr float kRestMargin = 1.0f;
 
 // The smallest crowd made; it doubles whenever it is full.
 constexpr int kMinCrowd = 4;
@@ -337,17 +358,57 @@ void NavigationSystem::Place(NavAgent& agent, Vec2 position) {
 void NavigationSystem::BeginFrame(World&) { EnsureBuilt(); }
 
 void NavigationSystem::FixedStep(World& world) {
+  const int tilesBefore = tilesRebuilt_;
   EnsureBuilt();
   if (!crowd_ || agents_.empty()) return;
   const float dt = world.time().fixedDeltaTime;
   for (NavAgent* agent : agents_) {
     if (agent->crowdIndex_ < 0 || !agent->IsAlive()) continue;
     SyncIn(*agent);
-    Brake(*crowd_->getEditableAgent(agent->crowdIndex_), dt);
+    dtCrowdAgent& ag = *crowd_->getEditableAgent(agent->crowdIndex_);
+    Brake(ag, dt);
+    const bool avoids = AvoidanceBand(agent->avoidancePriority_) > 0 && !agent->isStopped_ && Underway(ag);
+    ag.params.updateFlags =
+        static_cast<unsigned char>(avoids ? ag.params.updateFlags | DT_CROWD_OBSTACLE_AVOIDANCE
+                                          : ag.params.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
   }
+  // After a change of the mesh every agent is looked at again.
+  if (tilesRebuilt_ == tilesBefore) SetAside();
   crowd_->update(dt, nullptr);
+  for (dtCrowdAgent* ag : setAside_) ag->active = true;
+  setAside_.clear();
   for (NavAgent* agent : agents_)
     if (agent->crowdIndex_ >= 0 && agent->IsAlive()) SyncOut(*agent, dt);
+}
+
+// Agents at rest that nobody comes near sit out the crowd's update: it would not move them,
+// and no other agent would see them (they are beyond every moving agent's query range and
+// touch no other agent). They are taken out of the update by their active flag, so they
+// keep their place in the crowd and its order.
+void NavigationSystem::SetAside() {
+  dtCrowdAgent* active[kMaxSetAsideScan];
+  const int count = crowd_->getActiveAgents(active, kMaxSetAsideScan);
+  if (count >= kMaxSetAsideScan) return;
+  bool any = false;
+  for (int i = 0; i < count && !any; ++i) any = AtRest(*active[i]);
+  if (!any) return;
+  for (int i = 0; i < count; ++i) {
+    dtCrowdAgent& ag = *active[i];
+    if (!AtRest(ag)) continue;
+    bool near = false;
+    for (int j = 0; j < count && !near; ++j) {
+      if (j == i) continue;
+      const dtCrowdAgent& other = *active[j];
+      const float d2 = dtVdist2DSqr(ag.npos, other.npos);
+      const float reach = AtRest(other)
+                              ? ag.params.radius + other.params.radius + kRestMargin
+                              : std::max(ag.params.collisionQueryRange, other.params.collisionQueryRange) +
+                                    ag.params.radius + other.params.radius + kRestMargin;
+      near = d2 < reach * reach;
+    }
+    if (!near) setAside_.push_back(&ag);
+  }
+  for (dtCrowdAgent* ag : setAside_) ag->active = false;
 }
 
 // Wherever physics or game code put the object is where the crowd continues from.
@@ -474,7 +535,8 @@ bool NavigationSystem::PathPending(const NavAgent& agent) const {
 float NavigationSystem::RemainingDistance(const NavAgent& agent) const {
   if (!ready() || agent.crowdIndex_ < 0) return glm::distance(agent.objectPosition_, agent.destination_);
   const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
-  if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return 0;
+  if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED)
+    return 0;
   Vec2 at = FromDetour(ag->npos);
   float distance = 0;
   for (int i = 0; i < ag->ncorners; ++i) {

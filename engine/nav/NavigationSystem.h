@@ -20,8 +20,8 @@ class World;
 
 struct NavSettings {
   float cellSize = 0.1f;
-  float agentRadius = 0.3f;  // clearance the mesh keeps from edges and obstacles
-  float tileSize = 8;  // an obstacle change rebuilds the tiles it reaches
+  float agentRadius = 0.3f;     // clearance the mesh keeps from edges and obstacles
+  float tileSize = 8;           // an obstacle change rebuilds the tiles it reaches
   float maxAgentRadius = 2.0f;  // sizes the crowd's neighbour grid
   // A position read back that is farther than this from where the crowd left the agent
   // (a respawn, a teleport) places the agent afresh instead of sliding it there.
@@ -96,6 +96,7 @@ class NavigationSystem : public System {
   void SyncIn(NavAgent& agent);
   void SyncOut(NavAgent& agent, float dt);
   static void Brake(dtCrowdAgent& ag, float dt);
+  void SetAside();
 
   // For NavAgent's operations.
   bool RequestDestination(NavAgent& agent);
@@ -116,10 +117,13 @@ class NavigationSystem : public System {
   dtCrowd* crowd_ = nullptr;
   int crowdCapacity_ = 0;
   bool meshDirty_ = false;
-  bool obstaclesPending_ = false;  // obstacles came that are not cut out yet
+  bool obstaclesPending_ = false;      // obstacles came that are not cut out yet
   std::vector<NavRect> changedAreas_;  // where obstacles went since the last build
   int tilesRebuilt_ = 0;
   bool warnedFull_ = false;
+  // Agents at rest left out of the current update (see SetAside).
+  static constexpr int kMaxSetAsideScan = 1024;
+  std::vector<dtCrowdAgent*> setAside_;
 };
 
 }  // namespace kw
