@@ -4,9 +4,11 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace kw {
@@ -48,6 +50,72 @@ int WalkableRadiusCells(const NavBuildInput& input) {
 // Cells around a tile that its build looks at: the clearance, and a few more so that the
 // polygons of neighbouring tiles meet.
 int BorderCells(const NavBuildInput& input) { return WalkableRadiusCells(input) + 3; }
+
+// Spans at this height stand for the plane: the heightfield's floor is at -kHeightRange.
+constexpr unsigned short kPlaneSpan = static_cast<unsigned short>(kHeightRange / kCellHeight) + 1;
+
+// The walkable area is one flat layer, so the compact heightfield is filled straight from
+// the rectangles instead of rasterising them: a cell is walkable when its centre lies in a
+// rectangle, and walkable cells side by side are connected.
+bool FillWalkable(const std::vector<NavRect>& walkable, const rcConfig& cfg, rcCompactHeightfield& chf) {
+  const int w = cfg.width, h = cfg.height;
+  std::vector<unsigned char> open(static_cast<std::size_t>(w * h), 0);
+  // The first cell whose centre is at or past v.
+  const auto cellAt = [&](float v, float origin, int count) {
+    return std::clamp(static_cast<int>(std::ceil((v - origin) / cfg.cs - 0.5f)), 0, count);
+  };
+  int count = 0;
+  for (const NavRect& r : walkable) {
+    if (!IsValidRect(r)) continue;
+    const int x0 = cellAt(r.min.x, cfg.bmin[0], w), x1 = cellAt(r.max.x, cfg.bmin[0], w);
+    const int z0 = cellAt(r.min.y, cfg.bmin[2], h), z1 = cellAt(r.max.y, cfg.bmin[2], h);
+    for (int z = z0; z < z1; ++z)
+      for (int x = x0; x < x1; ++x) {
+        unsigned char& cell = open[static_cast<std::size_t>(z * w + x)];
+        count += cell ? 0 : 1;
+        cell = 1;
+      }
+  }
+  chf.width = w;
+  chf.height = h;
+  chf.spanCount = count;
+  chf.walkableHeight = cfg.walkableHeight;
+  chf.walkableClimb = cfg.walkableClimb;
+  chf.maxRegions = 0;
+  rcVcopy(chf.bmin, cfg.bmin);
+  rcVcopy(chf.bmax, cfg.bmax);
+  chf.bmax[1] += static_cast<float>(cfg.walkableHeight) * cfg.ch;
+  chf.cs = cfg.cs;
+  chf.ch = cfg.ch;
+  if (count == 0) return true;
+  chf.cells = static_cast<rcCompactCell*>(
+      rcAlloc(sizeof(rcCompactCell) * static_cast<std::size_t>(w * h), RC_ALLOC_PERM));
+  chf.spans = static_cast<rcCompactSpan*>(
+      rcAlloc(sizeof(rcCompactSpan) * static_cast<std::size_t>(count), RC_ALLOC_PERM));
+  chf.areas = static_cast<unsigned char*>(rcAlloc(static_cast<std::size_t>(count), RC_ALLOC_PERM));
+  if (!chf.cells || !chf.spans || !chf.areas) return false;
+  std::memset(chf.areas, RC_WALKABLE_AREA, static_cast<std::size_t>(count));
+  const auto isOpen = [&](int x, int z) {
+    return x >= 0 && z >= 0 && x < w && z < h && open[static_cast<std::size_t>(z * w + x)];
+  };
+  unsigned int index = 0;
+  for (int z = 0; z < h; ++z)
+    for (int x = 0; x < w; ++x) {
+      rcCompactCell& cell = chf.cells[z * w + x];
+      cell.index = index;
+      cell.count = isOpen(x, z) ? 1 : 0;
+      if (!cell.count) continue;
+      rcCompactSpan& span = chf.spans[index++];
+      span.y = kPlaneSpan;
+      span.h = 0xff;
+      span.reg = 0;
+      span.con = 0;
+      for (int dir = 0; dir < 4; ++dir)
+        rcSetCon(span, dir,
+                 isOpen(x + rcGetDirOffsetX(dir), z + rcGetDirOffsetY(dir)) ? 0 : RC_NOT_CONNECTED);
+    }
+  return true;
+}
 
 }  // namespace
 
@@ -186,39 +254,14 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
 
   const NavRect reach{lo, hi};
-  // Each rectangle that reaches the tile as two flat triangles at height 0.
-  std::vector<float> verts;
-  std::vector<int> tris;
-  for (const NavRect& r : input.walkable) {
-    if (!IsValidRect(r) || !Overlap(r, reach)) continue;
-    const int base = static_cast<int>(verts.size() / 3);
-    for (Vec2 corner : {r.min, Vec2(r.min.x, r.max.y), r.max, Vec2(r.max.x, r.min.y)})
-      verts.insert(verts.end(), {corner.x, 0.0f, corner.y});
-    tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-  if (tris.empty()) return true;  // nothing walkable here
-
-  rcContext ctx(false);
-  RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-  if (!solid ||
-      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+  RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+  if (!chf || !FillWalkable(input.walkable, cfg, *chf)) {
     error = "the walkable area is too large for one navigation mesh";
     return false;
   }
-  const int triCount = static_cast<int>(tris.size() / 3);
-  std::vector<unsigned char> areas(static_cast<std::size_t>(triCount), RC_WALKABLE_AREA);
-  if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
-                            triCount, *solid, cfg.walkableClimb)) {
-    error = "rasterizing the walkable area failed";
-    return false;
-  }
-  RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
-    error = "building the compact heightfield failed";
-    return false;
-  }
-  solid.reset();
+  if (chf->spanCount == 0) return true;  // nothing walkable here
 
+  rcContext ctx(false);
   // Obstacles are cut out before eroding, so the agent radius is kept around them as well.
   for (const NavCircle& c : input.blockedCircles) {
     if (!Overlap(BoundsOf(c), reach)) continue;
@@ -231,8 +274,10 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
     const float bmax[3] = {b.max.x, kHeightRange, b.max.y};
     rcMarkBoxArea(&ctx, bmin, bmax, RC_NULL_AREA, *chf);
   }
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
-      !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+  // Layers rather than watershed regions: no distance field, and on a flat open map the
+  // polygons come out as well shaped.
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) ||
+      !rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) {
     error = "partitioning the walkable area failed";
     return false;
   }
