@@ -54,28 +54,44 @@ int BorderCells(const NavBuildInput& input) { return WalkableRadiusCells(input) 
 // Spans at this height stand for the plane: the heightfield's floor is at -kHeightRange.
 constexpr unsigned short kPlaneSpan = static_cast<unsigned short>(kHeightRange / kCellHeight) + 1;
 
-// The walkable area is one flat layer, so the compact heightfield is filled straight from
-// the rectangles instead of rasterising them: a cell is walkable when its centre lies in a
-// rectangle, and walkable cells side by side are connected.
-bool FillWalkable(const std::vector<NavRect>& walkable, const rcConfig& cfg, rcCompactHeightfield& chf) {
+// The walkable area is one flat layer: a grid of cells, each open (one span at the plane's
+// height) or not, with a ring of closed cells around it so that no neighbour is out of bounds.
+struct FlatGrid {
+  int w = 0, h = 0, stride = 0;
+  std::vector<unsigned char> open;
+  std::vector<int> spanOf;  // by padded cell, -1 when closed
+
+  int At(int x, int z) const { return (z + 1) * stride + x + 1; }
+};
+
+// The compact heightfield is filled straight from the rectangles instead of rasterising
+// them: a cell is open when its centre lies in a rectangle; open cells side by side are
+// connected.
+bool FillWalkable(const std::vector<NavRect>& walkable, const rcConfig& cfg, FlatGrid& grid,
+                  rcCompactHeightfield& chf) {
   const int w = cfg.width, h = cfg.height;
-  std::vector<unsigned char> open(static_cast<std::size_t>(w * h), 0);
+  grid.w = w;
+  grid.h = h;
+  grid.stride = w + 2;
+  grid.open.assign(static_cast<std::size_t>(grid.stride * (h + 2)), 0);
+  grid.spanOf.assign(grid.open.size(), -1);
   // The first cell whose centre is at or past v.
   const auto cellAt = [&](float v, float origin, int count) {
     return std::clamp(static_cast<int>(std::ceil((v - origin) / cfg.cs - 0.5f)), 0, count);
   };
-  int count = 0;
   for (const NavRect& r : walkable) {
     if (!IsValidRect(r)) continue;
     const int x0 = cellAt(r.min.x, cfg.bmin[0], w), x1 = cellAt(r.max.x, cfg.bmin[0], w);
     const int z0 = cellAt(r.min.y, cfg.bmin[2], h), z1 = cellAt(r.max.y, cfg.bmin[2], h);
+    if (x1 <= x0) continue;
     for (int z = z0; z < z1; ++z)
-      for (int x = x0; x < x1; ++x) {
-        unsigned char& cell = open[static_cast<std::size_t>(z * w + x)];
-        count += cell ? 0 : 1;
-        cell = 1;
-      }
+      std::memset(&grid.open[static_cast<std::size_t>(grid.At(x0, z))], 1, x1 - x0);
   }
+  int count = 0;
+  for (int z = 0; z < h; ++z)
+    for (int x = 0; x < w; ++x)
+      if (grid.open[grid.At(x, z)]) grid.spanOf[grid.At(x, z)] = count++;
+
   chf.width = w;
   chf.height = h;
   chf.spanCount = count;
@@ -95,15 +111,15 @@ bool FillWalkable(const std::vector<NavRect>& walkable, const rcConfig& cfg, rcC
   chf.areas = static_cast<unsigned char*>(rcAlloc(static_cast<std::size_t>(count), RC_ALLOC_PERM));
   if (!chf.cells || !chf.spans || !chf.areas) return false;
   std::memset(chf.areas, RC_WALKABLE_AREA, static_cast<std::size_t>(count));
-  const auto isOpen = [&](int x, int z) {
-    return x >= 0 && z >= 0 && x < w && z < h && open[static_cast<std::size_t>(z * w + x)];
-  };
+  int offset[4];
+  for (int dir = 0; dir < 4; ++dir) offset[dir] = rcGetDirOffsetY(dir) * grid.stride + rcGetDirOffsetX(dir);
   unsigned int index = 0;
   for (int z = 0; z < h; ++z)
     for (int x = 0; x < w; ++x) {
+      const int at = grid.At(x, z);
       rcCompactCell& cell = chf.cells[z * w + x];
       cell.index = index;
-      cell.count = isOpen(x, z) ? 1 : 0;
+      cell.count = grid.open[at];
       if (!cell.count) continue;
       rcCompactSpan& span = chf.spans[index++];
       span.y = kPlaneSpan;
@@ -111,10 +127,60 @@ bool FillWalkable(const std::vector<NavRect>& walkable, const rcConfig& cfg, rcC
       span.reg = 0;
       span.con = 0;
       for (int dir = 0; dir < 4; ++dir)
-        rcSetCon(span, dir,
-                 isOpen(x + rcGetDirOffsetX(dir), z + rcGetDirOffsetY(dir)) ? 0 : RC_NOT_CONNECTED);
+        rcSetCon(span, dir, grid.open[at + offset[dir]] ? 0 : RC_NOT_CONNECTED);
     }
   return true;
+}
+
+// Recast's erosion (rcErodeWalkableArea: a chamfer distance from the edge, 2 a side step and
+// 3 a diagonal one, cells nearer than the radius taken off), done on the flat grid: the same
+// cells go, in a fraction of the time.
+void ErodeFlat(const FlatGrid& grid, int radius, rcCompactHeightfield& chf) {
+  const int stride = grid.stride;
+  const std::size_t size = grid.open.size();
+  std::vector<unsigned char> walkable(size, 0), dist(size, 0);
+  for (std::size_t c = 0; c < size; ++c)
+    walkable[c] = grid.spanOf[c] >= 0 && chf.areas[grid.spanOf[c]] != RC_NULL_AREA;
+  for (int z = 0; z < grid.h; ++z)
+    for (int x = 0; x < grid.w; ++x) {
+      const int c = grid.At(x, z);
+      if (walkable[c] && walkable[c - 1] && walkable[c + 1] && walkable[c - stride] && walkable[c + stride])
+        dist[c] = 0xff;
+    }
+  const auto relax = [&](int c, int from, int step) {
+    const int d = std::min(static_cast<int>(dist[from]) + step, 255);
+    if (d < dist[c]) dist[c] = static_cast<unsigned char>(d);
+  };
+  const unsigned char* open = grid.open.data();
+  for (int z = 0; z < grid.h; ++z)
+    for (int x = 0; x < grid.w; ++x) {
+      const int c = grid.At(x, z);
+      if (!open[c]) continue;
+      if (open[c - 1]) {
+        relax(c, c - 1, 2);
+        if (open[c - 1 - stride]) relax(c, c - 1 - stride, 3);
+      }
+      if (open[c - stride]) {
+        relax(c, c - stride, 2);
+        if (open[c + 1 - stride]) relax(c, c + 1 - stride, 3);
+      }
+    }
+  for (int z = grid.h - 1; z >= 0; --z)
+    for (int x = grid.w - 1; x >= 0; --x) {
+      const int c = grid.At(x, z);
+      if (!open[c]) continue;
+      if (open[c + 1]) {
+        relax(c, c + 1, 2);
+        if (open[c + 1 + stride]) relax(c, c + 1 + stride, 3);
+      }
+      if (open[c + stride]) {
+        relax(c, c + stride, 2);
+        if (open[c - 1 + stride]) relax(c, c - 1 + stride, 3);
+      }
+    }
+  const int threshold = radius * 2;
+  for (std::size_t c = 0; c < size; ++c)
+    if (open[c] && dist[c] < threshold) chf.areas[grid.spanOf[c]] = RC_NULL_AREA;
 }
 
 }  // namespace
@@ -254,8 +320,9 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
 
   const NavRect reach{lo, hi};
+  FlatGrid grid;
   RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!chf || !FillWalkable(input.walkable, cfg, *chf)) {
+  if (!chf || !FillWalkable(input.walkable, cfg, grid, *chf)) {
     error = "the walkable area is too large for one navigation mesh";
     return false;
   }
@@ -276,8 +343,8 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   }
   // Layers rather than watershed regions: no distance field, and on a flat open map the
   // polygons come out as well shaped.
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) ||
-      !rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) {
+  ErodeFlat(grid, cfg.walkableRadius, *chf);
+  if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) {
     error = "partitioning the walkable area failed";
     return false;
   }

@@ -386,28 +386,26 @@ void NavigationSystem::FixedStep(World& world) {
 // touch no other agent). They are taken out of the update by their active flag, so they
 // keep their place in the crowd and its order.
 void NavigationSystem::SetAside() {
-  dtCrowdAgent* active[kMaxSetAsideScan];
-  const int count = crowd_->getActiveAgents(active, kMaxSetAsideScan);
-  if (count >= kMaxSetAsideScan) return;
-  bool any = false;
-  for (int i = 0; i < count && !any; ++i) any = AtRest(*active[i]);
-  if (!any) return;
-  for (int i = 0; i < count; ++i) {
-    dtCrowdAgent& ag = *active[i];
-    if (!AtRest(ag)) continue;
-    bool near = false;
-    for (int j = 0; j < count && !near; ++j) {
-      if (j == i) continue;
-      const dtCrowdAgent& other = *active[j];
-      const float d2 = dtVdist2DSqr(ag.npos, other.npos);
-      const float reach = AtRest(other)
-                              ? ag.params.radius + other.params.radius + kRestMargin
-                              : std::max(ag.params.collisionQueryRange, other.params.collisionQueryRange) +
-                                    ag.params.radius + other.params.radius + kRestMargin;
-      near = d2 < reach * reach;
-    }
-    if (!near) setAside_.push_back(&ag);
+  resting_.clear();
+  moving_.clear();
+  for (int i = 0; i < crowdCapacity_; ++i) {
+    dtCrowdAgent& ag = *crowd_->getEditableAgent(i);
+    if (ag.active) (AtRest(ag) ? resting_ : moving_).push_back(&ag);
   }
+  const auto near = [](const dtCrowdAgent& a, const dtCrowdAgent& b, float reach) {
+    reach += a.params.radius + b.params.radius + kRestMargin;
+    return dtVdist2DSqr(a.npos, b.npos) < reach * reach;
+  };
+  const auto seen = [&](const dtCrowdAgent& ag) {
+    for (const dtCrowdAgent* other : moving_)
+      if (near(ag, *other, std::max(ag.params.collisionQueryRange, other->params.collisionQueryRange)))
+        return true;
+    for (const dtCrowdAgent* other : resting_)
+      if (other != &ag && near(ag, *other, 0)) return true;
+    return false;
+  };
+  for (dtCrowdAgent* ag : resting_)
+    if (!seen(*ag)) setAside_.push_back(ag);
   for (dtCrowdAgent* ag : setAside_) ag->active = false;
 }
 

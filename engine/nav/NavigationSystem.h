@@ -122,8 +122,7 @@ class NavigationSystem : public System {
   int tilesRebuilt_ = 0;
   bool warnedFull_ = false;
   // Agents at rest left out of the current update (see SetAside).
-  static constexpr int kMaxSetAsideScan = 1024;
-  std::vector<dtCrowdAgent*> setAside_;
+  std::vector<dtCrowdAgent*> setAside_, resting_, moving_;
 };
 
 }  // namespace kw
