@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace kw {
 
@@ -47,6 +48,13 @@ int BitsFor(int count) {
 int WalkableRadiusCells(const NavBuildInput& input) {
   return static_cast<int>(std::ceil(input.agentRadius / input.cellSize));
 }
+// The clearance is eroded in whole cells. When the agent radius is not a whole number of
+// cells, the cells are laid so that the walkable area, grown by what the whole cells take off
+// beyond the radius (and the obstacles shrunk by as much), is covered by whole cells: then
+// the edges of an area laid out on the cell grid (a tile map's) keep exactly the radius.
+float Overhang(const NavBuildInput& input) {
+  return std::max(0.0f, static_cast<float>(WalkableRadiusCells(input)) * input.cellSize - input.agentRadius);
+}
 // Cells around a tile that its build looks at: the clearance, and a few more so that the
 // polygons of neighbouring tiles meet.
 int BorderCells(const NavBuildInput& input) { return WalkableRadiusCells(input) + 3; }
@@ -61,32 +69,43 @@ struct FlatGrid {
   std::vector<unsigned char> open;
   std::vector<int> spanOf;  // by padded cell, -1 when closed
 
+  float originX = 0, originZ = 0, cs = 1;
+
   int At(int x, int z) const { return (z + 1) * stride + x + 1; }
+  // The cells [first, end) whose centres lie in [lo, hi).
+  std::pair<int, int> Cells(float lo, float hi, float origin, int count) const {
+    const auto first = [&](float v) {
+      return std::clamp(static_cast<int>(std::ceil((v - origin) / cs - 0.5f)), 0, count);
+    };
+    return {first(lo), first(hi)};
+  }
+  template <class F>
+  void ForCentresIn(const NavRect& r, F&& f) const {
+    const auto [x0, x1] = Cells(r.min.x, r.max.x, originX, w);
+    const auto [z0, z1] = Cells(r.min.y, r.max.y, originZ, h);
+    for (int z = z0; z < z1; ++z)
+      for (int x = x0; x < x1; ++x) f(At(x, z));
+  }
 };
 
-// The compact heightfield is filled straight from the rectangles instead of rasterising
-// them: a cell is open when its centre lies in a rectangle; open cells side by side are
-// connected.
-bool FillWalkable(const std::vector<NavRect>& walkable, const rcConfig& cfg, FlatGrid& grid,
+NavRect Grown(const NavRect& r, float by) { return {r.min - Vec2(by), r.max + Vec2(by)}; }
+
+// The compact heightfield is filled straight from the rectangles (grown by `grow`) instead
+// of rasterising them: a cell is open when its centre lies in a rectangle; open cells side by
+// side are connected.
+bool FillWalkable(const std::vector<NavRect>& walkable, float grow, const rcConfig& cfg, FlatGrid& grid,
                   rcCompactHeightfield& chf) {
   const int w = cfg.width, h = cfg.height;
   grid.w = w;
   grid.h = h;
   grid.stride = w + 2;
+  grid.originX = cfg.bmin[0];
+  grid.originZ = cfg.bmin[2];
+  grid.cs = cfg.cs;
   grid.open.assign(static_cast<std::size_t>(grid.stride * (h + 2)), 0);
   grid.spanOf.assign(grid.open.size(), -1);
-  // The first cell whose centre is at or past v.
-  const auto cellAt = [&](float v, float origin, int count) {
-    return std::clamp(static_cast<int>(std::ceil((v - origin) / cfg.cs - 0.5f)), 0, count);
-  };
-  for (const NavRect& r : walkable) {
-    if (!IsValidRect(r)) continue;
-    const int x0 = cellAt(r.min.x, cfg.bmin[0], w), x1 = cellAt(r.max.x, cfg.bmin[0], w);
-    const int z0 = cellAt(r.min.y, cfg.bmin[2], h), z1 = cellAt(r.max.y, cfg.bmin[2], h);
-    if (x1 <= x0) continue;
-    for (int z = z0; z < z1; ++z)
-      std::memset(&grid.open[static_cast<std::size_t>(grid.At(x0, z))], 1, x1 - x0);
-  }
+  for (const NavRect& r : walkable)
+    if (IsValidRect(r)) grid.ForCentresIn(Grown(r, grow), [&](int c) { grid.open[c] = 1; });
   int count = 0;
   for (int z = 0; z < h; ++z)
     for (int x = 0; x < w; ++x)
@@ -214,8 +233,11 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
   }
 
   std::unique_ptr<NavMesh> nav(new NavMesh());
-  const float pad = input.cellSize * 2;
-  nav->origin_ = lo - Vec2(pad);
+  // A margin of whole cells, about half a unit (at least two cells): tile seams then fall
+  // between the lines of a map laid out in whole units, not a cell away from an edge (a strip
+  // of one cell at a tile's side gets no polygon).
+  const float pad = static_cast<float>(std::max(2L, std::lround(0.5f / input.cellSize))) * input.cellSize;
+  nav->origin_ = lo - Vec2(pad + Overhang(input));
   const Vec2 extent = hi + Vec2(pad) - nav->origin_;
   nav->tileCells_ = std::max(16, static_cast<int>(std::lround(input.tileSize / input.cellSize)));
   // Bigger tiles when the area would need more of them than a polygon reference can tell apart.
@@ -315,14 +337,17 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   cfg.walkableRadius = WalkableRadiusCells(input);
   cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
   cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = 8 * 8;
+  // Every piece is kept: the area is drawn, not scanned, so a small one is no noise, and a
+  // region cut small by a tile's side must not leave a hole at the seam.
+  cfg.minRegionArea = 0;
   cfg.mergeRegionArea = 20 * 20;
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
 
   const NavRect reach{lo, hi};
+  const float overhang = Overhang(input);
   FlatGrid grid;
   RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!chf || !FillWalkable(input.walkable, cfg, grid, *chf)) {
+  if (!chf || !FillWalkable(input.walkable, overhang, cfg, grid, *chf)) {
     error = "the walkable area is too large for one navigation mesh";
     return false;
   }
@@ -333,13 +358,13 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   for (const NavCircle& c : input.blockedCircles) {
     if (!Overlap(BoundsOf(c), reach)) continue;
     const float pos[3] = {c.center.x, -kHeightRange, c.center.y};
-    rcMarkCylinderArea(&ctx, pos, c.radius, 2 * kHeightRange, RC_NULL_AREA, *chf);
+    rcMarkCylinderArea(&ctx, pos, std::max(0.0f, c.radius - overhang), 2 * kHeightRange, RC_NULL_AREA, *chf);
   }
   for (const NavRect& b : input.blockedBoxes) {
     if (!Overlap(b, reach)) continue;
-    const float bmin[3] = {b.min.x, -kHeightRange, b.min.y};
-    const float bmax[3] = {b.max.x, kHeightRange, b.max.y};
-    rcMarkBoxArea(&ctx, bmin, bmax, RC_NULL_AREA, *chf);
+    grid.ForCentresIn(Grown(b, -overhang), [&](int c) {
+      if (grid.spanOf[c] >= 0) chf->areas[grid.spanOf[c]] = RC_NULL_AREA;
+    });
   }
   // Layers rather than watershed regions: no distance field, and on a flat open map the
   // polygons come out as well shaped.

@@ -19,7 +19,7 @@ class NavMeshSurface;
 class World;
 
 struct NavSettings {
-  float cellSize = 0.1f;
+  float cellSize = 0.2f;
   float agentRadius = 0.3f;     // clearance the mesh keeps from edges and obstacles
   float tileSize = 8;           // an obstacle change rebuilds the tiles it reaches
   float maxAgentRadius = 2.0f;  // sizes the crowd's neighbour grid

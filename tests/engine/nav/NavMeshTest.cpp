@@ -36,10 +36,14 @@ TEST(NavMesh, KeepsTheAgentClearanceFromEdgesAndObstacles) {
   }
 }
 
-// The clearance is the same on every side of every rectangle: a quarter unit from any edge,
-// inside or out, is off the mesh.
-TEST(NavMesh, KeepsTheSameClearanceOnEverySide) {
+// The clearance is the same on every side of every rectangle (a quarter unit from any edge,
+// inside or out, is off the mesh), with cells of 0.1 and of 0.2 (where the radius is a cell
+// and a half), and the strip along an edge is there wherever a tile's side falls.
+class NavMeshCells : public testing::TestWithParam<float> {};
+
+TEST_P(NavMeshCells, KeepTheSameClearanceOnEverySide) {
   NavBuildInput input;
+  input.cellSize = GetParam();
   input.walkable = {{{-2, -2}, {6, 2}}, {{10, -2}, {14, 2}}};
   std::string error;
   auto mesh = NavMesh::Build(input, error);
@@ -55,6 +59,7 @@ TEST(NavMesh, KeepsTheSameClearanceOnEverySide) {
     EXPECT_TRUE(nearest && glm::distance(*nearest, at) < 0.01f) << at.x;
   }
 }
+INSTANTIATE_TEST_SUITE_P(NavMesh, NavMeshCells, testing::Values(0.1f, 0.2f));
 
 // A wall with one gap: the way goes through the gap; a goal on an island or off the mesh gives
 // no way at all.
