@@ -64,12 +64,20 @@ bool Underway(const dtCrowdAgent& ag) {
   return dtVdist2DSqr(ag.npos, &ag.cornerVerts[(ag.ncorners - 1) * 3]) > reach * reach;
 }
 
-// Standing still with nowhere to go (or stopped), and not pushed since the crowd last put it:
-// the crowd's update would leave such an agent exactly as it is.
+// Standing still with nowhere to go, or stopped on a whole path (a partial one would be
+// planned again now and then), and not pushed since the crowd last put it: the crowd's update
+// would leave such an agent exactly as it is.
 bool AtRest(const dtCrowdAgent& ag) {
-  return ag.state == DT_CROWDAGENT_STATE_WALKING &&
-         (ag.targetState == DT_CROWDAGENT_TARGET_NONE || ag.params.maxSpeed <= 0) && dtVlenSqr(ag.vel) == 0 &&
-         dtVlenSqr(ag.dvel) == 0 && dtVequal(ag.npos, ag.corridor.getPos());
+  const bool idle = ag.targetState == DT_CROWDAGENT_TARGET_NONE ||
+                    (ag.params.maxSpeed <= 0 && ag.targetState == DT_CROWDAGENT_TARGET_VALID &&
+                     !ag.targetReplan && ag.corridor.getLastPoly() == ag.targetRef);
+  return ag.state == DT_CROWDAGENT_STATE_WALKING && idle && dtVlenSqr(ag.vel) == 0 &&
+         dtVlenSqr(ag.dvel) == 0 && std::equal(ag.npos, ag.npos + 3, ag.corridor.getPos());
+}
+
+void SetFlag(dtCrowdAgent& ag, unsigned char flag, bool on) {
+  ag.params.updateFlags =
+      static_cast<unsigned char>(on ? ag.params.updateFlags | flag : ag.params.updateFlags & ~flag);
 }
 
 // Beyond the reach of each other by this much more, agents at rest are set aside.
@@ -367,15 +375,19 @@ void NavigationSystem::FixedStep(World& world) {
     SyncIn(*agent);
     dtCrowdAgent& ag = *crowd_->getEditableAgent(agent->crowdIndex_);
     Brake(ag, dt);
+    // A stopped agent keeps its path as it is (no topology upkeep: the crowd optimises one
+    // agent's path a step, and one standing should not take a walking one's turn).
     const bool avoids = AvoidanceBand(agent->avoidancePriority_) > 0 && !agent->isStopped_ && Underway(ag);
-    ag.params.updateFlags =
-        static_cast<unsigned char>(avoids ? ag.params.updateFlags | DT_CROWD_OBSTACLE_AVOIDANCE
-                                          : ag.params.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE);
+    SetFlag(ag, DT_CROWD_OBSTACLE_AVOIDANCE, avoids);
+    SetFlag(ag, DT_CROWD_OPTIMIZE_TOPO, !agent->isStopped_);
   }
   // After a change of the mesh every agent is looked at again.
   if (tilesRebuilt_ == tilesBefore) SetAside();
   crowd_->update(dt, nullptr);
-  for (dtCrowdAgent* ag : setAside_) ag->active = true;
+  for (dtCrowdAgent* ag : setAside_) {
+    ag->active = true;
+    ag->targetReplanTime += dt;  // as the update counts it for every walking agent
+  }
   setAside_.clear();
   for (NavAgent* agent : agents_)
     if (agent->crowdIndex_ >= 0 && agent->IsAlive()) SyncOut(*agent, dt);
