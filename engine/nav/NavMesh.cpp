@@ -17,7 +17,6 @@ namespace kw {
 namespace {
 
 struct RecastFree {
-  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
   void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
   void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
   void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
@@ -340,7 +339,6 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   // Every piece is kept: the area is drawn, not scanned, so a small one is no noise, and a
   // region cut small by a tile's side must not leave a hole at the seam.
   cfg.minRegionArea = 0;
-  cfg.mergeRegionArea = 20 * 20;
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
 
   const NavRect reach{lo, hi};
@@ -366,9 +364,9 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
       if (grid.spanOf[c] >= 0) chf->areas[grid.spanOf[c]] = RC_NULL_AREA;
     });
   }
+  ErodeFlat(grid, cfg.walkableRadius, *chf);
   // Layers rather than watershed regions: no distance field, and on a flat open map the
   // polygons come out as well shaped.
-  ErodeFlat(grid, cfg.walkableRadius, *chf);
   if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) {
     error = "partitioning the walkable area failed";
     return false;

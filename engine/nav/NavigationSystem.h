@@ -19,6 +19,8 @@ class NavMeshSurface;
 class World;
 
 struct NavSettings {
+  // Cells a tenth of a map tile's side (2 units): the build of a full map stays a few
+  // milliseconds, and the clearance is still kept exactly (see NavMesh's overhang).
   float cellSize = 0.2f;
   float agentRadius = 0.3f;     // clearance the mesh keeps from edges and obstacles
   float tileSize = 8;           // an obstacle change rebuilds the tiles it reaches
