@@ -34,16 +34,22 @@ kw::Vec2 Start(int i) {
 kw::Vec2 Goal(int i) {
   return {16.0f - static_cast<float>(i % 10) * 1.2f, 18.0f - static_cast<float>(i / 10) * 1.8f};
 }
+// Where the k-th standing agent keeps guard: 7 units apart, spread over the field.
+kw::Vec2 Post(int k) {
+  return {-17.5f + static_cast<float>(k % 6) * 7, -12.0f + static_cast<float>(k / 6) * 12};
+}
 kw::Vec2 LegGoal(int i, int steps) { return (steps / kStepsPerLeg) % 2 == 1 ? Start(i) : Goal(i); }
 
 // A field of 40 x 40 with 16 rocks and agents sent to the far side.
 struct Field {
   kw::ComponentRegistry registry;
   std::unique_ptr<kw::World> world;
-  std::vector<kw::NavAgent*> agents;
+  std::vector<kw::NavAgent*> agents, walkers;
   int steps = 0;
 
-  explicit Field(int count) {
+  // The first `walking` agents are sent off; the rest stand guard apart from each other.
+  explicit Field(int count, int walking = -1) {
+    if (walking < 0) walking = count;
     kw::RegisterNavComponents(registry);
     world = std::make_unique<kw::World>(kw::WorldConfig{.registry = &registry});
     world->CreateObject("Ground").AddComponent<kw::NavMeshSurface>().SetRects({{{-20, -20}, {20, 20}}});
@@ -55,11 +61,14 @@ struct Field {
       }
     for (int i = 0; i < count; ++i) {
       kw::SceneObject& o = world->CreateObject("Walker");
-      o.transform().SetPosition(kw::Vec3(Start(i), 0));
+      o.transform().SetPosition(kw::Vec3(i < walking ? Start(i) : Post(i - walking), 0));
       auto& agent = o.AddComponent<kw::NavAgent>();
       agent.SetRadius(0.4f);
       agent.SetAvoidancePriority(i % 5 == 0 ? 0 : 51);
-      agent.SetDestination(Goal(i));
+      if (i < walking) {
+        agent.SetDestination(Goal(i));
+        walkers.push_back(&agent);
+      }
       agents.push_back(&agent);
     }
     world->Frame(kStep);  // the mesh and the crowd are there from here on
@@ -70,8 +79,8 @@ struct Field {
   // Turns everyone around now and then, so the crowd keeps walking.
   bool NextLeg() {
     if (++steps % kStepsPerLeg) return false;
-    for (std::size_t i = 0; i < agents.size(); ++i)
-      agents[i]->SetDestination(LegGoal(static_cast<int>(i), steps));
+    for (std::size_t i = 0; i < walkers.size(); ++i)
+      walkers[i]->SetDestination(LegGoal(static_cast<int>(i), steps));
     return true;
   }
 };
@@ -82,8 +91,9 @@ struct RawCrowd {
   dtCrowd* crowd = dtAllocCrowd();
   const dtNavMeshQuery* query;
   std::vector<int> index;  // by the field's agent order
+  std::size_t walking;
 
-  explicit RawCrowd(Field& field) : query(&field.nav().navMesh()->query()) {
+  explicit RawCrowd(Field& field) : query(&field.nav().navMesh()->query()), walking(field.walkers.size()) {
     dtCrowd& ours = *field.nav().crowd();
     const int count = static_cast<int>(field.agents.size());
     crowd->init(count, field.nav().settings().maxAgentRadius, &field.nav().navMesh()->mesh());
@@ -105,7 +115,7 @@ struct RawCrowd {
   ~RawCrowd() { dtFreeCrowd(crowd); }
 
   void Send(int steps) {
-    for (std::size_t i = 0; i < index.size(); ++i) {
+    for (std::size_t i = 0; i < walking; ++i) {
       float p[3], nearest[3];
       const kw::Vec2 goal = LegGoal(static_cast<int>(i), steps);
       kw::ToDetour(goal, p);
@@ -117,8 +127,9 @@ struct RawCrowd {
   }
 };
 
-void BM_NavCrowdSideBySide(benchmark::State& state) {
-  Field ours(static_cast<int>(state.range(0)));
+// `count` agents of which `walking` walk.
+void CrowdSideBySide(benchmark::State& state, int count, int walking) {
+  Field ours(count, walking);
   RawCrowd raw(ours);
   int rawSteps = 0;
   double oursTime = 0, rawTime = 0;
@@ -138,9 +149,16 @@ void BM_NavCrowdSideBySide(benchmark::State& state) {
   state.counters["raw_us"] = rawTime / n * 1e6;
   state.counters["ratio"] = oursTime / rawTime;
 }
+void BM_NavCrowdSideBySide(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  CrowdSideBySide(state, count, count);
+}
+// A scene's crowd: 20 agents, 3 of them walking, the rest standing guard.
+void BM_NavCrowdMostlyStanding(benchmark::State& state) { CrowdSideBySide(state, 20, 3); }
 BENCHMARK(BM_NavCrowdSideBySide)->Arg(5)->Arg(30)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_NavCrowdMostlyStanding)->Unit(benchmark::kMicrosecond)->MinTime(2);
 
-// The game scene as the game loads it.
+// Scene 1 (the full map) as the game loads it.
 struct GameScene {
   kw::ComponentRegistry registry;
   std::unique_ptr<kw::World> world;

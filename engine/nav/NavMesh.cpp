@@ -4,17 +4,19 @@
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 
 namespace kw {
 
 namespace {
 
 struct RecastFree {
-  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
   void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
   void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
   void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
@@ -45,9 +47,159 @@ int BitsFor(int count) {
 int WalkableRadiusCells(const NavBuildInput& input) {
   return static_cast<int>(std::ceil(input.agentRadius / input.cellSize));
 }
+// The clearance is eroded in whole cells. When the agent radius is not a whole number of
+// cells, the cells are laid so that the walkable area, grown by what the whole cells take off
+// beyond the radius (and the obstacles shrunk by as much), is covered by whole cells: then
+// the edges of an area laid out on the cell grid (a tile map's) keep exactly the radius.
+float Overhang(const NavBuildInput& input) {
+  return std::max(0.0f, static_cast<float>(WalkableRadiusCells(input)) * input.cellSize - input.agentRadius);
+}
 // Cells around a tile that its build looks at: the clearance, and a few more so that the
 // polygons of neighbouring tiles meet.
 int BorderCells(const NavBuildInput& input) { return WalkableRadiusCells(input) + 3; }
+
+// Spans at this height stand for the plane: the heightfield's floor is at -kHeightRange.
+constexpr unsigned short kPlaneSpan = static_cast<unsigned short>(kHeightRange / kCellHeight) + 1;
+
+// The walkable area is one flat layer: a grid of cells, each open (one span at the plane's
+// height) or not, with a ring of closed cells around it so that no neighbour is out of bounds.
+struct FlatGrid {
+  int w = 0, h = 0, stride = 0;
+  std::vector<unsigned char> open;
+  std::vector<int> spanOf;  // by padded cell, -1 when closed
+
+  float originX = 0, originZ = 0, cs = 1;
+
+  int At(int x, int z) const { return (z + 1) * stride + x + 1; }
+  // The cells [first, end) whose centres lie in [lo, hi).
+  std::pair<int, int> Cells(float lo, float hi, float origin, int count) const {
+    const auto first = [&](float v) {
+      return std::clamp(static_cast<int>(std::ceil((v - origin) / cs - 0.5f)), 0, count);
+    };
+    return {first(lo), first(hi)};
+  }
+  template <class F>
+  void ForCentresIn(const NavRect& r, F&& f) const {
+    const auto [x0, x1] = Cells(r.min.x, r.max.x, originX, w);
+    const auto [z0, z1] = Cells(r.min.y, r.max.y, originZ, h);
+    for (int z = z0; z < z1; ++z)
+      for (int x = x0; x < x1; ++x) f(At(x, z));
+  }
+};
+
+NavRect Grown(const NavRect& r, float by) { return {r.min - Vec2(by), r.max + Vec2(by)}; }
+
+// The compact heightfield is filled straight from the rectangles (grown by `grow`) instead
+// of rasterising them: a cell is open when its centre lies in a rectangle; open cells side by
+// side are connected.
+bool FillWalkable(const std::vector<NavRect>& walkable, float grow, const rcConfig& cfg, FlatGrid& grid,
+                  rcCompactHeightfield& chf) {
+  const int w = cfg.width, h = cfg.height;
+  grid.w = w;
+  grid.h = h;
+  grid.stride = w + 2;
+  grid.originX = cfg.bmin[0];
+  grid.originZ = cfg.bmin[2];
+  grid.cs = cfg.cs;
+  grid.open.assign(static_cast<std::size_t>(grid.stride * (h + 2)), 0);
+  grid.spanOf.assign(grid.open.size(), -1);
+  for (const NavRect& r : walkable)
+    if (IsValidRect(r)) grid.ForCentresIn(Grown(r, grow), [&](int c) { grid.open[c] = 1; });
+  int count = 0;
+  for (int z = 0; z < h; ++z)
+    for (int x = 0; x < w; ++x)
+      if (grid.open[grid.At(x, z)]) grid.spanOf[grid.At(x, z)] = count++;
+
+  chf.width = w;
+  chf.height = h;
+  chf.spanCount = count;
+  chf.walkableHeight = cfg.walkableHeight;
+  chf.walkableClimb = cfg.walkableClimb;
+  chf.maxRegions = 0;
+  rcVcopy(chf.bmin, cfg.bmin);
+  rcVcopy(chf.bmax, cfg.bmax);
+  chf.bmax[1] += static_cast<float>(cfg.walkableHeight) * cfg.ch;
+  chf.cs = cfg.cs;
+  chf.ch = cfg.ch;
+  if (count == 0) return true;
+  chf.cells = static_cast<rcCompactCell*>(
+      rcAlloc(sizeof(rcCompactCell) * static_cast<std::size_t>(w * h), RC_ALLOC_PERM));
+  chf.spans = static_cast<rcCompactSpan*>(
+      rcAlloc(sizeof(rcCompactSpan) * static_cast<std::size_t>(count), RC_ALLOC_PERM));
+  chf.areas = static_cast<unsigned char*>(rcAlloc(static_cast<std::size_t>(count), RC_ALLOC_PERM));
+  if (!chf.cells || !chf.spans || !chf.areas) return false;
+  std::memset(chf.areas, RC_WALKABLE_AREA, static_cast<std::size_t>(count));
+  int offset[4];
+  for (int dir = 0; dir < 4; ++dir) offset[dir] = rcGetDirOffsetY(dir) * grid.stride + rcGetDirOffsetX(dir);
+  unsigned int index = 0;
+  for (int z = 0; z < h; ++z)
+    for (int x = 0; x < w; ++x) {
+      const int at = grid.At(x, z);
+      rcCompactCell& cell = chf.cells[z * w + x];
+      cell.index = index;
+      cell.count = grid.open[at];
+      if (!cell.count) continue;
+      rcCompactSpan& span = chf.spans[index++];
+      span.y = kPlaneSpan;
+      span.h = 0xff;
+      span.reg = 0;
+      span.con = 0;
+      for (int dir = 0; dir < 4; ++dir)
+        rcSetCon(span, dir, grid.open[at + offset[dir]] ? 0 : RC_NOT_CONNECTED);
+    }
+  return true;
+}
+
+// Recast's erosion (rcErodeWalkableArea: a chamfer distance from the edge, 2 a side step and
+// 3 a diagonal one, cells nearer than the radius taken off), done on the flat grid: the same
+// cells go, in a fraction of the time.
+void ErodeFlat(const FlatGrid& grid, int radius, rcCompactHeightfield& chf) {
+  const int stride = grid.stride;
+  const std::size_t size = grid.open.size();
+  std::vector<unsigned char> walkable(size, 0), dist(size, 0);
+  for (std::size_t c = 0; c < size; ++c)
+    walkable[c] = grid.spanOf[c] >= 0 && chf.areas[grid.spanOf[c]] != RC_NULL_AREA;
+  for (int z = 0; z < grid.h; ++z)
+    for (int x = 0; x < grid.w; ++x) {
+      const int c = grid.At(x, z);
+      if (walkable[c] && walkable[c - 1] && walkable[c + 1] && walkable[c - stride] && walkable[c + stride])
+        dist[c] = 0xff;
+    }
+  const auto relax = [&](int c, int from, int step) {
+    const int d = std::min(static_cast<int>(dist[from]) + step, 255);
+    if (d < dist[c]) dist[c] = static_cast<unsigned char>(d);
+  };
+  const unsigned char* open = grid.open.data();
+  for (int z = 0; z < grid.h; ++z)
+    for (int x = 0; x < grid.w; ++x) {
+      const int c = grid.At(x, z);
+      if (!open[c]) continue;
+      if (open[c - 1]) {
+        relax(c, c - 1, 2);
+        if (open[c - 1 - stride]) relax(c, c - 1 - stride, 3);
+      }
+      if (open[c - stride]) {
+        relax(c, c - stride, 2);
+        if (open[c + 1 - stride]) relax(c, c + 1 - stride, 3);
+      }
+    }
+  for (int z = grid.h - 1; z >= 0; --z)
+    for (int x = grid.w - 1; x >= 0; --x) {
+      const int c = grid.At(x, z);
+      if (!open[c]) continue;
+      if (open[c + 1]) {
+        relax(c, c + 1, 2);
+        if (open[c + 1 + stride]) relax(c, c + 1 + stride, 3);
+      }
+      if (open[c + stride]) {
+        relax(c, c + stride, 2);
+        if (open[c - 1 + stride]) relax(c, c - 1 + stride, 3);
+      }
+    }
+  const int threshold = radius * 2;
+  for (std::size_t c = 0; c < size; ++c)
+    if (open[c] && dist[c] < threshold) chf.areas[grid.spanOf[c]] = RC_NULL_AREA;
+}
 
 }  // namespace
 
@@ -80,8 +232,11 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
   }
 
   std::unique_ptr<NavMesh> nav(new NavMesh());
-  const float pad = input.cellSize * 2;
-  nav->origin_ = lo - Vec2(pad);
+  // A margin of whole cells, about half a unit (at least two cells): tile seams then fall
+  // between the lines of a map laid out in whole units, not a cell away from an edge (a strip
+  // of one cell at a tile's side gets no polygon).
+  const float pad = static_cast<float>(std::max(2L, std::lround(0.5f / input.cellSize))) * input.cellSize;
+  nav->origin_ = lo - Vec2(pad + Overhang(input));
   const Vec2 extent = hi + Vec2(pad) - nav->origin_;
   nav->tileCells_ = std::max(16, static_cast<int>(std::lround(input.tileSize / input.cellSize)));
   // Bigger tiles when the area would need more of them than a polygon reference can tell apart.
@@ -181,58 +336,38 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   cfg.walkableRadius = WalkableRadiusCells(input);
   cfg.maxEdgeLen = static_cast<int>(12 / cfg.cs);
   cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = 8 * 8;
-  cfg.mergeRegionArea = 20 * 20;
+  // Every piece is kept: the area is drawn, not scanned, so a small one is no noise, and a
+  // region cut small by a tile's side must not leave a hole at the seam.
+  cfg.minRegionArea = 0;
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
 
   const NavRect reach{lo, hi};
-  // Each rectangle that reaches the tile as two flat triangles at height 0.
-  std::vector<float> verts;
-  std::vector<int> tris;
-  for (const NavRect& r : input.walkable) {
-    if (!IsValidRect(r) || !Overlap(r, reach)) continue;
-    const int base = static_cast<int>(verts.size() / 3);
-    for (Vec2 corner : {r.min, Vec2(r.min.x, r.max.y), r.max, Vec2(r.max.x, r.min.y)})
-      verts.insert(verts.end(), {corner.x, 0.0f, corner.y});
-    tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-  if (tris.empty()) return true;  // nothing walkable here
-
-  rcContext ctx(false);
-  RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-  if (!solid ||
-      !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+  const float overhang = Overhang(input);
+  FlatGrid grid;
+  RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+  if (!chf || !FillWalkable(input.walkable, overhang, cfg, grid, *chf)) {
     error = "the walkable area is too large for one navigation mesh";
     return false;
   }
-  const int triCount = static_cast<int>(tris.size() / 3);
-  std::vector<unsigned char> areas(static_cast<std::size_t>(triCount), RC_WALKABLE_AREA);
-  if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
-                            triCount, *solid, cfg.walkableClimb)) {
-    error = "rasterizing the walkable area failed";
-    return false;
-  }
-  RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
-    error = "building the compact heightfield failed";
-    return false;
-  }
-  solid.reset();
+  if (chf->spanCount == 0) return true;  // nothing walkable here
 
+  rcContext ctx(false);
   // Obstacles are cut out before eroding, so the agent radius is kept around them as well.
   for (const NavCircle& c : input.blockedCircles) {
     if (!Overlap(BoundsOf(c), reach)) continue;
     const float pos[3] = {c.center.x, -kHeightRange, c.center.y};
-    rcMarkCylinderArea(&ctx, pos, c.radius, 2 * kHeightRange, RC_NULL_AREA, *chf);
+    rcMarkCylinderArea(&ctx, pos, std::max(0.0f, c.radius - overhang), 2 * kHeightRange, RC_NULL_AREA, *chf);
   }
   for (const NavRect& b : input.blockedBoxes) {
     if (!Overlap(b, reach)) continue;
-    const float bmin[3] = {b.min.x, -kHeightRange, b.min.y};
-    const float bmax[3] = {b.max.x, kHeightRange, b.max.y};
-    rcMarkBoxArea(&ctx, bmin, bmax, RC_NULL_AREA, *chf);
+    grid.ForCentresIn(Grown(b, -overhang), [&](int c) {
+      if (grid.spanOf[c] >= 0) chf->areas[grid.spanOf[c]] = RC_NULL_AREA;
+    });
   }
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
-      !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+  ErodeFlat(grid, cfg.walkableRadius, *chf);
+  // Layers rather than watershed regions: no distance field, and on a flat open map the
+  // polygons come out as well shaped.
+  if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) {
     error = "partitioning the walkable area failed";
     return false;
   }

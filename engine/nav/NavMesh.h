@@ -24,7 +24,7 @@ struct NavCircle {
 };
 
 // Bounds of one mesh: Recast's time and memory grow with the cells it voxelises, so a build
-// of more cells than this (2000 x 2000, 200 x 200 units at the usual 0.1) is refused, and so
+// of more cells than this (2000 x 2000, 200 x 200 units at cells of 0.1) is refused, and so
 // is a surface rectangle with a side over 200 units or a corner farther than 100000 units.
 inline constexpr double kMaxNavCells = 4'000'000;
 inline constexpr float kMaxNavRectSide = 200;

@@ -38,10 +38,8 @@ dtCrowdAgentParams ParamsOf(NavAgent& agent, float radius, float speed, float ac
   p.collisionQueryRange = radius * 12;
   p.pathOptimizationRange = radius * 30;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (band > 0) {
-    p.updateFlags |= DT_CROWD_SEPARATION;
-    if (!stopped) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-  }
+  // Obstacle avoidance is switched on step by step, only while the agent is on its way.
+  if (band > 0) p.updateFlags |= DT_CROWD_SEPARATION;
   p.separationWeight = kSeparationWeight * static_cast<float>(band) / (kAvoidanceBands - 1);
   p.obstacleAvoidanceType = static_cast<unsigned char>(band);
   p.queryFilterType = 0;
@@ -53,6 +51,37 @@ template <class T>
 void Erase(std::vector<T*>& list, T* item) {
   std::erase(list, item);
 }
+
+// An agent on its way somewhere, not yet within its slowing-down reach of the end: the last
+// stretch is walked straight in, since the mesh's edge (already the agent's clearance away from
+// the walls) would otherwise hold it off a goal that lies on that edge.
+bool Underway(const dtCrowdAgent& ag) {
+  if (ag.params.maxSpeed <= 0 || ag.targetState == DT_CROWDAGENT_TARGET_NONE ||
+      ag.targetState == DT_CROWDAGENT_TARGET_FAILED)
+    return false;
+  if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return true;
+  const float reach = 2 * ag.params.radius;
+  return dtVdist2DSqr(ag.npos, &ag.cornerVerts[(ag.ncorners - 1) * 3]) > reach * reach;
+}
+
+// Standing still with nowhere to go, or stopped on a whole path (a partial one would be
+// planned again now and then), and not pushed since the crowd last put it: the crowd's update
+// would leave such an agent exactly as it is.
+bool AtRest(const dtCrowdAgent& ag) {
+  const bool idle = ag.targetState == DT_CROWDAGENT_TARGET_NONE ||
+                    (ag.params.maxSpeed <= 0 && ag.targetState == DT_CROWDAGENT_TARGET_VALID &&
+                     !ag.targetReplan && ag.corridor.getLastPoly() == ag.targetRef);
+  return ag.state == DT_CROWDAGENT_STATE_WALKING && idle && dtVlenSqr(ag.vel) == 0 &&
+         dtVlenSqr(ag.dvel) == 0 && std::equal(ag.npos, ag.npos + 3, ag.corridor.getPos());
+}
+
+void SetFlag(dtCrowdAgent& ag, unsigned char flag, bool on) {
+  ag.params.updateFlags =
+      static_cast<unsigned char>(on ? ag.params.updateFlags | flag : ag.params.updateFlags & ~flag);
+}
+
+// Beyond the reach of each other by this much more, agents at rest are set aside.
+constexpr float kRestMargin = 1.0f;
 
 // The smallest crowd made; it doubles whenever it is full.
 constexpr int kMinCrowd = 4;
@@ -337,17 +366,59 @@ void NavigationSystem::Place(NavAgent& agent, Vec2 position) {
 void NavigationSystem::BeginFrame(World&) { EnsureBuilt(); }
 
 void NavigationSystem::FixedStep(World& world) {
+  const int tilesBefore = tilesRebuilt_;
   EnsureBuilt();
   if (!crowd_ || agents_.empty()) return;
   const float dt = world.time().fixedDeltaTime;
   for (NavAgent* agent : agents_) {
     if (agent->crowdIndex_ < 0 || !agent->IsAlive()) continue;
     SyncIn(*agent);
-    Brake(*crowd_->getEditableAgent(agent->crowdIndex_), dt);
+    dtCrowdAgent& ag = *crowd_->getEditableAgent(agent->crowdIndex_);
+    Brake(ag, dt);
+    // A stopped agent keeps its path as it is (no topology upkeep: the crowd optimises one
+    // agent's path a step, and one standing should not take a walking one's turn).
+    const bool avoids = AvoidanceBand(agent->avoidancePriority_) > 0 && !agent->isStopped_ && Underway(ag);
+    SetFlag(ag, DT_CROWD_OBSTACLE_AVOIDANCE, avoids);
+    SetFlag(ag, DT_CROWD_OPTIMIZE_TOPO, !agent->isStopped_);
   }
+  // After a change of the mesh every agent is looked at again.
+  if (tilesRebuilt_ == tilesBefore) SetAside();
   crowd_->update(dt, nullptr);
+  for (dtCrowdAgent* ag : setAside_) {
+    ag->active = true;
+    ag->targetReplanTime += dt;  // as the update counts it for every walking agent
+  }
+  setAside_.clear();
   for (NavAgent* agent : agents_)
     if (agent->crowdIndex_ >= 0 && agent->IsAlive()) SyncOut(*agent, dt);
+}
+
+// Agents at rest that nobody comes near sit out the crowd's update: it would not move them,
+// and no other agent would see them (they are beyond every moving agent's query range and
+// touch no other agent). They are taken out of the update by their active flag, so they
+// keep their place in the crowd and its order.
+void NavigationSystem::SetAside() {
+  resting_.clear();
+  moving_.clear();
+  for (int i = 0; i < crowdCapacity_; ++i) {
+    dtCrowdAgent& ag = *crowd_->getEditableAgent(i);
+    if (ag.active) (AtRest(ag) ? resting_ : moving_).push_back(&ag);
+  }
+  const auto near = [](const dtCrowdAgent& a, const dtCrowdAgent& b, float reach) {
+    reach += a.params.radius + b.params.radius + kRestMargin;
+    return dtVdist2DSqr(a.npos, b.npos) < reach * reach;
+  };
+  const auto seen = [&](const dtCrowdAgent& ag) {
+    for (const dtCrowdAgent* other : moving_)
+      if (near(ag, *other, std::max(ag.params.collisionQueryRange, other->params.collisionQueryRange)))
+        return true;
+    for (const dtCrowdAgent* other : resting_)
+      if (other != &ag && near(ag, *other, 0)) return true;
+    return false;
+  };
+  for (dtCrowdAgent* ag : resting_)
+    if (!seen(*ag)) setAside_.push_back(ag);
+  for (dtCrowdAgent* ag : setAside_) ag->active = false;
 }
 
 // Wherever physics or game code put the object is where the crowd continues from.
@@ -474,7 +545,8 @@ bool NavigationSystem::PathPending(const NavAgent& agent) const {
 float NavigationSystem::RemainingDistance(const NavAgent& agent) const {
   if (!ready() || agent.crowdIndex_ < 0) return glm::distance(agent.objectPosition_, agent.destination_);
   const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
-  if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return 0;
+  if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED)
+    return 0;
   Vec2 at = FromDetour(ag->npos);
   float distance = 0;
   for (int i = 0; i < ag->ncorners; ++i) {

@@ -19,9 +19,11 @@ class NavMeshSurface;
 class World;
 
 struct NavSettings {
-  float cellSize = 0.1f;
-  float agentRadius = 0.3f;  // clearance the mesh keeps from edges and obstacles
-  float tileSize = 8;  // an obstacle change rebuilds the tiles it reaches
+  // Cells a tenth of a map tile's side (2 units): the build of a full map stays a few
+  // milliseconds, and the clearance is still kept exactly (see NavMesh's overhang).
+  float cellSize = 0.2f;
+  float agentRadius = 0.3f;     // clearance the mesh keeps from edges and obstacles
+  float tileSize = 8;           // an obstacle change rebuilds the tiles it reaches
   float maxAgentRadius = 2.0f;  // sizes the crowd's neighbour grid
   // A position read back that is farther than this from where the crowd left the agent
   // (a respawn, a teleport) places the agent afresh instead of sliding it there.
@@ -96,6 +98,7 @@ class NavigationSystem : public System {
   void SyncIn(NavAgent& agent);
   void SyncOut(NavAgent& agent, float dt);
   static void Brake(dtCrowdAgent& ag, float dt);
+  void SetAside();
 
   // For NavAgent's operations.
   bool RequestDestination(NavAgent& agent);
@@ -116,10 +119,12 @@ class NavigationSystem : public System {
   dtCrowd* crowd_ = nullptr;
   int crowdCapacity_ = 0;
   bool meshDirty_ = false;
-  bool obstaclesPending_ = false;  // obstacles came that are not cut out yet
+  bool obstaclesPending_ = false;      // obstacles came that are not cut out yet
   std::vector<NavRect> changedAreas_;  // where obstacles went since the last build
   int tilesRebuilt_ = 0;
   bool warnedFull_ = false;
+  // Agents at rest left out of the current update (see SetAside).
+  std::vector<dtCrowdAgent*> setAside_, resting_, moving_;
 };
 
 }  // namespace kw

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <DetourCrowd.h>
+#include <gtest/gtest.h>
 
 #include "tests/engine/nav/NavTestWorld.h"
 
@@ -213,6 +212,31 @@ TEST(NavAgent, LowerPriorityNumberHoldsItsLineWhileTheOtherGivesWay) {
   EXPECT_LT(towerOff, 0.5f * enemyOff) << "tower strayed " << towerOff << ", enemy " << enemyOff;
   EXPECT_LT(glm::distance(At(tower), Vec2(5, 0)), kArrived);
   EXPECT_LT(glm::distance(At(enemy), Vec2(-5, 0)), kArrived);
+}
+
+// Agents standing with nowhere to go are left out of the crowd's update while nobody comes
+// near; a walker heading straight through one still meets it and it still gives way, and
+// one far off stays exactly where it stood.
+TEST(NavAgent, AnAgentAtRestIsStillMetByOneWalkingIntoIt) {
+  NavTestWorld nav({{{-2, -4}, {40, 4}}});
+  NavAgent& walker = nav.Agent({0, 0});
+  walker.SetAvoidancePriority(0);  // walks straight on; the others give way
+  NavAgent& standing = nav.Agent({8, 0});
+  NavAgent& farOff = nav.Agent({36, 0});
+  nav.Step(20);
+  const Vec2 farAt = At(farOff);
+  ASSERT_TRUE(walker.SetDestination({16, 0}));
+  float closest = 1e9f;
+  const bool arrived = nav.StepUntil(
+      [&] {
+        closest = std::min(closest, glm::distance(At(walker), At(standing)));
+        return glm::distance(At(walker), Vec2(16, 0)) < kArrived;
+      },
+      600);
+  EXPECT_TRUE(arrived);
+  EXPECT_GT(closest, 0.45f) << "the two radii together are 0.6";
+  EXPECT_GT(glm::distance(At(standing), Vec2(8, 0)), 0.1f) << "it stepped aside";
+  EXPECT_EQ(At(farOff), farAt);
 }
 
 TEST(NavAgent, WithoutAnySurfaceNothingMovesAndNothingBreaks) {

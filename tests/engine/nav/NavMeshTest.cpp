@@ -36,6 +36,31 @@ TEST(NavMesh, KeepsTheAgentClearanceFromEdgesAndObstacles) {
   }
 }
 
+// The clearance is the same on every side of every rectangle (a quarter unit from any edge,
+// inside or out, is off the mesh), with cells of 0.1 and of 0.2 (where the radius is a cell
+// and a half), and the strip along an edge is there wherever a tile's side falls.
+class NavMeshCells : public testing::TestWithParam<float> {};
+
+TEST_P(NavMeshCells, KeepTheSameClearanceOnEverySide) {
+  NavBuildInput input;
+  input.cellSize = GetParam();
+  input.walkable = {{{-2, -2}, {6, 2}}, {{10, -2}, {14, 2}}};
+  std::string error;
+  auto mesh = NavMesh::Build(input, error);
+  ASSERT_TRUE(mesh) << error;
+  for (const float x : {-2.0f, 6.0f, 10.0f, 14.0f})
+    for (const float side : {-1.0f, 1.0f}) {
+      const Vec2 at(x + side * 0.25f, 0);
+      const auto nearest = mesh->NearestPoint(at, 0.05f);
+      EXPECT_FALSE(nearest && glm::distance(*nearest, at) < 0.01f) << at.x;
+    }
+  for (const Vec2 at : {Vec2(-1.65f, 0), Vec2(5.65f, 0), Vec2(10.35f, 0), Vec2(13.65f, 0), Vec2(0, 1.65f)}) {
+    const auto nearest = mesh->NearestPoint(at, 0.05f);
+    EXPECT_TRUE(nearest && glm::distance(*nearest, at) < 0.01f) << at.x;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(NavMesh, NavMeshCells, testing::Values(0.1f, 0.2f));
+
 // A wall with one gap: the way goes through the gap; a goal on an island or off the mesh gives
 // no way at all.
 TEST(NavMesh, FindsTheWayAroundAWall) {
