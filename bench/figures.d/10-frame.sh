@@ -32,6 +32,27 @@ else
   row headless_x_realtime n/a x "headless game scene, x real time (no $game)" ">= 5000"
 fi
 
+# Start-up: the process run to the end of the scene load without a frame (the navigation mesh
+# is built in the first frame, so it is not in this), and with its first second of game.
+best_ms() {  # best of five runs of the game with these arguments, in ms; nothing when one fails
+  local best="" start ns
+  for _ in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    "$game" "$@" >/dev/null 2>&1 || return 1
+    ns=$(( $(date +%s%N) - start ))
+    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.1f", ns / 1e6 }'
+}
+for run in "load:0:start-up and scene load, no frame" "first_second:1:start-up, load and the first second of game"; do
+  IFS=: read -r key seconds what <<<"$run"
+  if [ -x "$game" ] && ms="$(best_ms --headless --scene 1 --seconds "$seconds")"; then
+    row "headless_${key}_ms" "$ms" ms "headless game scene, $what" "600 s at 2000x: 300 ms in all"
+  else
+    row "headless_${key}_ms" n/a ms "headless game scene, $what (the run failed)" "600 s at 2000x: 300 ms in all"
+  fi
+done
+
 # Best of three probe runs: prints "us allocations" or nothing.
 probe_best() {
   local best_us="" best_allocs=""

@@ -15,6 +15,7 @@
 
 #include "engine/data/FieldCodec.h"
 #include "engine/data/FieldReader.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 
 namespace kw {
@@ -178,8 +179,11 @@ TypeBuilder<T> ComponentRegistry::Add(std::string name) {
   static_assert(std::is_base_of_v<Component, T>, "a registered type derives from kw::Component");
   static_assert(std::is_default_constructible_v<T>,
                 "a registered component type needs a default constructor");
-  ComponentType& type = AddType(std::move(name), std::type_index(typeid(T)),
-                                [] { return std::unique_ptr<Component>(new T()); });
+  ComponentType& type = AddType(std::move(name), std::type_index(typeid(T)), [] {
+    std::unique_ptr<T> made(new T());
+    if constexpr (std::is_base_of_v<Behaviour, T>) made = Behaviour::Known(std::move(made));
+    return std::unique_ptr<Component>(std::move(made));
+  });
   TypeBuilder<T> builder(type);
   if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) T::Reflect(builder);
   return builder;

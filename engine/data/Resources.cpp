@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -84,8 +85,9 @@ std::shared_ptr<const nlohmann::json> Resources::RequireJson(std::string_view pa
   if (!found) throw DataError(file, "", "", "no such resource");
   std::ifstream in(*found, std::ios::binary);
   if (!in.is_open()) throw DataError(file, "", "", "cannot read " + found->string());
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto json = std::make_shared<const nlohmann::json>(ParseJsonText(text, file));
+  std::ostringstream text;  // read whole, not char by char
+  text << in.rdbuf();
+  auto json = std::make_shared<const nlohmann::json>(ParseJsonText(text.str(), file));
   json_.emplace(std::string(path), json);
   return json;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/data/ComponentRegistry.h"
@@ -18,7 +19,7 @@ class SpriteRenderer : public Component {
 
   // Resource path of the sprite, e.g. "Sprites/Items/Stick"; "" draws nothing.
   const std::string& sprite() const { return sprite_; }
-  void SetSprite(std::string path) { sprite_ = std::move(path); }
+  void SetSprite(std::string_view path) { sprite_.assign(path); }  // keeps its buffer: no allocation per change
   int frame() const { return frame_; }
   void SetFrame(int frame) { frame_ = frame; }
 

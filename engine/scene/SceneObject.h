@@ -8,6 +8,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
@@ -46,7 +47,9 @@ class SceneObject : public Object {
   template <class T, class... Args>
     requires std::is_base_of_v<Component, T>
   T& AddComponent(Args&&... args) {
-    return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto made = std::make_unique<T>(std::forward<Args>(args)...);
+    if constexpr (std::is_base_of_v<Behaviour, T>) made = Behaviour::Known(std::move(made));
+    return static_cast<T&>(AddComponent(std::move(made)));
   }
   Component& AddComponent(std::unique_ptr<Component> component);
   // Deferred like Destroy: the component's later steps are skipped at once.

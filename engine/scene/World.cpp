@@ -13,8 +13,6 @@ namespace kw {
 
 namespace {
 
-constexpr std::size_t kNotLive = static_cast<std::size_t>(-1);
-
 // The world whose steps run now, and every world alive, oldest first (see World::live).
 thread_local World* tRunning = nullptr;
 thread_local std::vector<World*> tAlive;
@@ -200,8 +198,14 @@ void World::EnableComponent(Component& c) {
   c.running_ = true;
   if (c.Is<Behaviour>()) {
     auto* b = static_cast<Behaviour*>(&c);
-    b->liveIndex_ = live_.size();
-    live_.push_back(b);
+    constexpr BehaviourStep kStepOf[] = {BehaviourStep::FixedUpdate, BehaviourStep::Update,
+                                         BehaviourStep::LateUpdate};
+    for (std::size_t pass = 0; pass < Behaviour::kPasses; ++pass) {
+      if (!b->HasOwn(kStepOf[pass])) continue;
+      std::vector<Behaviour*>& list = passes_[pass].behaviours;
+      b->passIndex_[pass] = list.size();
+      list.push_back(b);
+    }
     if (!b->started_ && !b->startQueued_) {
       b->startQueued_ = true;
       pendingStarts_.emplace_back(b);
@@ -214,10 +218,13 @@ void World::EnableComponent(Component& c) {
 void World::Unlist(Component& c) {
   if (!c.Is<Behaviour>()) return;
   auto* b = static_cast<Behaviour*>(&c);
-  if (b->liveIndex_ == kNotLive) return;
-  live_[b->liveIndex_] = nullptr;
-  b->liveIndex_ = kNotLive;
-  liveHoles_ = true;
+  for (std::size_t pass = 0; pass < Behaviour::kPasses; ++pass) {
+    std::size_t& index = b->passIndex_[pass];
+    if (index == Behaviour::kNotInPass) continue;
+    passes_[pass].behaviours[index] = nullptr;
+    passes_[pass].holes = true;
+    index = Behaviour::kNotInPass;
+  }
 }
 
 void World::DisableComponent(Component& c) {
@@ -354,7 +361,7 @@ void World::FlushDestroys() {
       self.reset();
     }
   }
-  CompactLive();
+  CompactPasses();
 }
 
 // ---------------------------------------------------------------- finding
@@ -481,7 +488,7 @@ void World::TearDown(Scene& scene) {
     UnloadScene(scene);
     FlushDestroys();
   }
-  CompactLive();
+  CompactPasses();
 }
 
 bool World::LoadScene(int buildIndex) {
@@ -551,11 +558,12 @@ void World::FlushStarts() {
   }
 }
 
-void World::RunPass(void (Behaviour::*step)(), const char* stepName) {
+void World::RunPass(Pass pass, void (Behaviour::*step)(), const char* stepName) {
   ++iterating_;
-  const std::size_t n = live_.size();
+  const std::vector<Behaviour*>& list = passes_[pass].behaviours;
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = live_[i];
+    Behaviour* b = list[i];
     if (!b || !b->started_) continue;
     try {
       (b->*step)();
@@ -564,19 +572,23 @@ void World::RunPass(void (Behaviour::*step)(), const char* stepName) {
     }
   }
   --iterating_;
-  CompactLive();
+  CompactPasses();
 }
 
-void World::CompactLive() {
-  if (!liveHoles_ || iterating_ > 0) return;
-  std::size_t out = 0;
-  for (Behaviour* b : live_) {
-    if (!b) continue;
-    b->liveIndex_ = out;
-    live_[out++] = b;
+void World::CompactPasses() {
+  if (iterating_ > 0) return;
+  for (std::size_t pass = 0; pass < Behaviour::kPasses; ++pass) {
+    PassList& list = passes_[pass];
+    if (!list.holes) continue;
+    std::size_t out = 0;
+    for (Behaviour* b : list.behaviours) {
+      if (!b) continue;
+      b->passIndex_[pass] = out;
+      list.behaviours[out++] = b;
+    }
+    list.behaviours.resize(out);
+    list.holes = false;
   }
-  live_.resize(out);
-  liveHoles_ = false;
 }
 
 void World::Frame(double realDeltaSeconds) {
@@ -603,7 +615,7 @@ void World::Frame(double realDeltaSeconds) {
   while (fixedAccumulator_ + 1e-6 >= step && steps < time_.maxFixedStepsPerFrame) {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    RunPass(&Behaviour::FixedUpdate, "FixedUpdate");
+    RunPass(kFixedUpdatePass, &Behaviour::FixedUpdate, "FixedUpdate");
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFixedStep(*this);
     time_.inFixedStep = false;
@@ -614,10 +626,10 @@ void World::Frame(double realDeltaSeconds) {
   time_.deltaTime = dt;
 
   FlushStarts();
-  RunPass(&Behaviour::Update, "Update");
+  RunPass(kUpdatePass, &Behaviour::Update, "Update");
   routines_.Tick(time_.time, time_.frameCount);
   tweens_.Tick(dt, time_.unscaledDeltaTime);
-  RunPass(&Behaviour::LateUpdate, "LateUpdate");
+  RunPass(kLateUpdatePass, &Behaviour::LateUpdate, "LateUpdate");
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
   FlushDestroys();
   inFrame_ = false;

@@ -216,8 +216,9 @@ class World {
   SceneObject* FindActive(F&& match) const;
   void FlushStarts();
   void FlushDestroys();
-  void RunPass(void (Behaviour::*step)(), const char* stepName);
-  void CompactLive();
+  enum Pass : std::size_t { kFixedUpdatePass, kUpdatePass, kLateUpdatePass };
+  void RunPass(Pass pass, void (Behaviour::*step)(), const char* stepName);
+  void CompactPasses();
   void AdvanceSceneLoad();
   bool ReplaceScene(int buildIndex, std::vector<std::unique_ptr<SceneObject>> roots);
   std::optional<std::vector<std::unique_ptr<SceneObject>>> BuildScene(int buildIndex);
@@ -246,8 +247,13 @@ class World {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
 
-  std::vector<Behaviour*> live_;
-  bool liveHoles_ = false;
+  // Per pass, the started or starting behaviours that get it (those whose class overrides the
+  // step), in the order they were enabled; null where one left.
+  struct PassList {
+    std::vector<Behaviour*> behaviours;
+    bool holes = false;
+  };
+  PassList passes_[Behaviour::kPasses];
   int stepDepth_ = 0;  // lifecycle steps running now
   int iterating_ = 0;
   std::vector<Handle<Behaviour>> pendingStarts_;

@@ -70,13 +70,19 @@ bool SequenceTween::InsertCallback(float time, std::function<void()> action) {
   return true;
 }
 
+void SequenceTween::Begin() {
+  for (Part& p : parts_) {
+    if (!p.tween) continue;
+    p.delay = p.tween->settings.delay;
+    p.length = p.tween->Length();
+  }
+}
+
 float SequenceTween::NextEdge(float limit) const {
   float next = limit;
   for (const Part& p : parts_) {
     if (p.done) continue;
-    const float delay = p.tween ? p.tween->settings.delay : 0;
-    const float length = p.tween ? p.tween->Length() : 0;
-    for (float edge : {p.start, p.start + delay, p.start + length})
+    for (float edge : {p.start, p.start + p.delay, p.start + p.length})
       if (edge > cursor_ && edge < next) next = edge;
   }
   return next;
@@ -98,7 +104,7 @@ void SequenceTween::Render(float loopTime, std::int64_t) {
         if (p.callback) p.callback();
         continue;
       }
-      const float length = p.tween->Length();
+      const float length = p.length;
       p.tween->GoTo(cursor_ >= p.start + length ? length : cursor_ - p.start);
       p.done = p.tween->finished();
     }

@@ -28,6 +28,7 @@ class SequenceTween final : public TweenBase {
   float LoopDuration() const override { return length_; }
 
  protected:
+  void Begin() override;
   void Render(float loopTime, std::int64_t loop) override;
   bool StepsThroughLoops() const override { return true; }
   void EnterLoop() override;
@@ -38,6 +39,9 @@ class SequenceTween final : public TweenBase {
     std::shared_ptr<TweenBase> tween;  // or a callback
     std::function<void()> callback;
     bool done = false;
+    // The tween's delay and length, fixed with the layout when the sequence starts playing.
+    float delay = 0;
+    float length = 0;
   };
 
   bool Open() const;

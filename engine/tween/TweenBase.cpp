@@ -32,6 +32,7 @@ void TweenBase::RenderGuarded(float loopTime, std::int64_t loop) {
 }
 
 bool TweenBase::StepTo(std::int64_t loop) {
+  if (loop <= loop_) return true;
   if (!StepsThroughLoops()) {
     loop_ = std::max(loop_, loop);
     return true;
@@ -57,7 +58,8 @@ void TweenBase::GoTo(double time) {
 
   const float duration = LoopDuration();
   const bool endless = settings.loops < 0;
-  if (duration <= 0 || (!endless && elapsed_ >= static_cast<double>(Length()))) {
+  const float length = settings.delay + duration * static_cast<float>(endless ? 1 : settings.loops);  // Length()
+  if (duration <= 0 || (!endless && elapsed_ >= static_cast<double>(length))) {
     Finish();
     return;
   }

@@ -91,9 +91,10 @@ std::size_t TweenRunner::count() const {
 
 void TweenRunner::Tick(float deltaTime, float unscaledDeltaTime) {
   // Tweens added by callbacks during this tick land past `due` and wait for the next one.
+  // Nothing leaves the list before the end of the tick, so every tween outlives its turn.
   const std::size_t due = tweens_.size();
   for (std::size_t i = 0; i < due; ++i) {
-    const std::shared_ptr<detail::TweenBase> tween = tweens_[i];
+    detail::TweenBase* const tween = tweens_[i].get();
     if (tween->finished() || tween->parent) continue;
     if (tween->paused) {
       if (!tween->TargetAlive()) tween->Kill();

@@ -44,18 +44,24 @@ ElementPlace PlaceCanvasRoot(World& world, const Canvas& canvas) {
   return place;
 }
 
-ElementPlace PlaceChild(SceneObject& object, const ElementPlace& parent, bool parentIsCanvas) {
+// An element's rectangles in its local space (an ElementPlace without the matrix).
+struct Bounds {
+  Vec2 min, max, childMin, childMax;
+};
+
+Bounds BoundsOf(const ElementPlace& place) { return {place.min, place.max, place.childMin, place.childMax}; }
+
+// Lays the element out in its parent's rectangle: its rectangles, and where it stands in its
+// parent's local space.
+Vec2 LayOutChild(SceneObject& object, const Bounds& parent, bool parentIsCanvas, Bounds& place) {
   Transform& t = object.transform();
-  ElementPlace place;
-  place.canvas = parent.canvas;
   UiRect* rect = object.GetComponent<UiRect>();
   if (!rect) {
     // A plain object inside a canvas keeps its parent's rectangle and moves by its transform.
     const Vec2 offset(t.localPosition());
-    place.toScreen = parent.toScreen * glm::translate(glm::mat4(1), Vec3(offset, 0)) * RotateScale(t);
     place.min = place.childMin = parent.childMin - offset;
     place.max = place.childMax = parent.childMax - offset;
-    return place;
+    return offset;
   }
   const bool whole = parentIsCanvas && rect->ignoreSafeArea;
   const Vec2 low = whole ? parent.min : parent.childMin;
@@ -77,9 +83,22 @@ ElementPlace PlaceChild(SceneObject& object, const ElementPlace& parent, bool pa
   placed = position;
   placedBase = base;
 
-  place.toScreen = parent.toScreen * glm::translate(glm::mat4(1), Vec3(position, 0)) * RotateScale(t);
   place.min = place.childMin = -size * rect->pivot;
   place.max = place.childMax = size * (Vec2(1) - rect->pivot);
+  return position;
+}
+
+ElementPlace PlaceChild(SceneObject& object, const ElementPlace& parent, bool parentIsCanvas) {
+  Bounds bounds;
+  const Vec2 position = LayOutChild(object, BoundsOf(parent), parentIsCanvas, bounds);
+  const Transform& t = object.transform();
+  ElementPlace place;
+  place.canvas = parent.canvas;
+  place.min = bounds.min;
+  place.max = bounds.max;
+  place.childMin = bounds.childMin;
+  place.childMax = bounds.childMax;
+  place.toScreen = parent.toScreen * glm::translate(glm::mat4(1), Vec3(position, 0)) * RotateScale(t);
   return place;
 }
 
@@ -103,7 +122,25 @@ void VisitBelow(SceneObject& object, const ElementPlace& place, bool isCanvas, E
   }
 }
 
+// Lays out what is below the object, as VisitBelow places it, without the matrices.
+void LayOutBelow(SceneObject& object, const Bounds& place, bool isCanvas) {
+  const Transform& t = object.transform();
+  for (std::size_t i = 0; i < t.childCount(); ++i) {
+    SceneObject& child = t.GetChild(i)->gameObject();
+    if (!child.activeInHierarchy() || child.destroyed()) continue;
+    Bounds childPlace;
+    LayOutChild(child, place, isCanvas, childPlace);
+    LayOutBelow(child, childPlace, false);
+  }
+}
+
 }  // namespace
+
+void LayOutCanvas(World& world, Canvas& canvas) {
+  SceneObject& root = canvas.gameObject();
+  if (!root.activeInHierarchy()) return;
+  LayOutBelow(root, BoundsOf(PlaceCanvasRoot(world, canvas)), true);
+}
 
 Vec2 ScreenSizeFor(World& world, const Canvas& canvas) {
   if (const UiSystem* ui = world.GetSystem<UiSystem>())

@@ -50,6 +50,10 @@ void VisitCanvas(World& world, Canvas& canvas, F&& visit);
 using ElementVisitor = void (*)(void* visitor, SceneObject&, const ElementPlace&);
 void VisitCanvas(World& world, Canvas& canvas, ElementVisitor call, void* visitor);
 
+// Lays the canvas out as VisitCanvas does, without working out where on the screen each
+// element lands: what a frame needs when nobody looks at the places.
+void LayOutCanvas(World& world, Canvas& canvas);
+
 // Lays every screen canvas out again (after the screen changed): the elements whose anchors
 // moved, and by how much, in their parent's canvas units.
 std::vector<std::pair<Handle<UiRect>, Vec2>> RelayoutScreen(World& world);

@@ -52,7 +52,7 @@ void Deliver(SceneObject* element, Step step) {
 
 void UiSystem::EndFrame(World& world) {
   ScreenCanvases(world, canvases_);
-  for (Canvas* canvas : canvases_) VisitCanvas(world, *canvas, [](SceneObject&, const ElementPlace&) {});
+  for (Canvas* canvas : canvases_) LayOutCanvas(world, *canvas);
 }
 
 UiSystem& UiSystem::Of(World& world) {

@@ -22,6 +22,7 @@ void FsmManager::ChangeState(const std::string& stateName) {
   if (FsmState* current = Current()) current->OnExit();
   entered.OnEnter();
   _currentState = stateName;
+  _current = &entered;
 }
 
 void FsmManager::Update() {
@@ -31,10 +32,4 @@ void FsmManager::Update() {
 
 void FsmManager::FixedUpdate() {
   if (FsmState* current = Current()) current->OnFixedUpdate();
-}
-
-FsmState* FsmManager::Current() const {
-  if (_currentState.empty()) return nullptr;
-  auto it = _fsmStates.find(_currentState);
-  return it == _fsmStates.end() ? nullptr : it->second.get();
 }

@@ -26,10 +26,11 @@ class FsmManager : public kw::Behaviour {
   void FixedUpdate() override;
 
  private:
-  FsmState* Current() const;
+  FsmState* Current() const { return _current; }
 
   std::unordered_map<std::string, std::unique_ptr<FsmState>> _fsmStates;
   // States refused for a taken name: initialised, never current, kept alive with the machine.
   std::vector<std::unique_ptr<FsmState>> _refusedStates;
   std::string _currentState;
+  FsmState* _current = nullptr;  // the state named _currentState
 };

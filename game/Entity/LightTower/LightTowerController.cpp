@@ -25,6 +25,7 @@ constexpr int kRestBegins = 3;
 
 void LightTowerController::Awake() {
   GameEntity::Awake();
+  _moveToDestination = blackBoard.GetValue<std::function<void(kw::Vec2, float)>>("MoveToDestination");
   resistance = kUnmovable;
   _rigidbody = gameObject().GetComponent<kw::Body>();
   if (kw::SceneObject* wayPoints = world().Find("LightTowerWayPoint"))
@@ -52,8 +53,7 @@ void LightTowerController::FixedUpdate() {
   const WayPoint& target = _points[_pointNode];
   if (!target.point) return;
   const kw::Vec3 goal = target.point->transform().position();
-  blackBoard.GetValue<std::function<void(kw::Vec2, float)>>("MoveToDestination")(kw::Vec2(goal.x, goal.y),
-                                                                                 speed);
+  _moveToDestination(kw::Vec2(goal.x, goal.y), speed);
   const kw::Vec3 at = transform().position();
   if (glm::length(kw::Vec2(at.x - goal.x, at.y - goal.y)) >= kArrival) return;
   if (target.isStop)

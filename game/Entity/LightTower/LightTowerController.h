@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -75,4 +76,5 @@ class LightTowerController : public GameEntity {
   bool _isResting = false;
   bool _isHurt = false;
   kw::Handle<kw::Animator> _animator;
+  std::function<void(kw::Vec2, float)> _moveToDestination;  // the entity's, from the blackboard
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/World.h"
 #include "support/Recorder.h"
@@ -167,6 +170,60 @@ TEST_F(LifecycleTest, PhysicsStepsFollowGameTimeAndTimeScale) {
   world.Frame(1.0f / 60.0f);
   EXPECT_EQ(c.fixed, 50);
   EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 1.0f / 60.0f);
+}
+
+// Behaviours that have code for some passes only, and one made where its class is not known.
+struct UpdateOnly : kw::Behaviour {
+  void Update() override { kwtest::Steps().push_back(gameObject().name() + ".Update"); }
+};
+struct LateToo : UpdateOnly {
+  void LateUpdate() override { kwtest::Steps().push_back(gameObject().name() + ".LateUpdate"); }
+};
+struct FixedOnly : kw::Behaviour {
+  void FixedUpdate() override { kwtest::Steps().push_back(gameObject().name() + ".FixedUpdate"); }
+};
+class HiddenStay : public kw::Behaviour {
+  void OnTriggerStay(kw::Collider&) override {}
+};
+
+TEST_F(LifecycleTest, EachPassRunsTheBehavioursThatHaveItInTheOrderTheyWereEnabled) {
+  auto& a = world.CreateObject("A").AddComponent<UpdateOnly>();
+  world.CreateObject("B").AddComponent<LateToo>();
+  world.CreateObject("C").AddComponent<FixedOnly>();
+  kw::SceneObject& unknown = world.CreateObject("U");
+  unknown.AddComponent(std::make_unique<Recorded>());
+  world.CreateObject("D").AddComponent<UpdateOnly>();
+  world.Frame(0.02f);
+  TakeSteps();
+  a.SetEnabled(false);
+  a.SetEnabled(true);  // enabled last now
+  world.Frame(0.02f);
+  EXPECT_EQ(TakeSteps(), (Steps{"C.FixedUpdate", "U.FixedUpdate", "B.Update", "U.Update", "D.Update",
+                                "A.Update", "B.LateUpdate", "U.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ABehaviourKnowsWhichStepsItsClassOverrides) {
+  using S = kw::BehaviourStep;
+  registry.Add<LateToo>("LateToo");
+  struct Case {
+    kw::Behaviour* behaviour;
+    std::vector<S> own;
+  };
+  kw::SceneObject& o = world.CreateObject("O");
+  const auto every = {S::FixedUpdate, S::Update,      S::LateUpdate,    S::TriggerEnter,
+                      S::TriggerStay, S::TriggerExit, S::CollisionEnter};
+  const std::vector<Case> cases = {
+      {&o.AddComponent<UpdateOnly>(), {S::Update}},
+      {&o.AddComponent<LateToo>(), {S::Update, S::LateUpdate}},  // one from its base
+      {&o.AddComponent<FixedOnly>(), {S::FixedUpdate}},
+      {&o.AddComponent<HiddenStay>(), {S::TriggerStay}},  // a private override counts too
+      {&static_cast<kw::Behaviour&>(o.AddComponent(std::make_unique<FixedOnly>())), every},  // class unknown
+      {static_cast<kw::Behaviour*>(&o.AddComponent(registry.Create("LateToo"))), {S::Update, S::LateUpdate}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    for (const S step : every)
+      EXPECT_EQ(cases[i].behaviour->HasOwn(step), std::ranges::count(cases[i].own, step) == 1)
+          << "case " << i << ", step " << static_cast<int>(step);
 }
 
 TEST_F(LifecycleTest, ComponentAddedAtRunTimeToAnActiveObjectIsEnabledAtOnce) {
