@@ -1,22 +1,33 @@
 #pragma once
 
+#include <glm/mat4x4.hpp>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "engine/core/Math.h"
 
 namespace kw {
 
 class SceneObject;
+class Transform;
+
+// Hears that a transform's world placement changed: its own placement, or a parent's above
+// it, or its parent. Told once per Watch() call.
+class TransformWatcher {
+ public:
+  virtual void TransformMoved(Transform& moved) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 // Placement of a scene object: local position, rotation (Euler degrees) and scale
-// relative to its parent, and the ordered children it owns.
+// relative to its parent, and the ordered children it owns. The world placement is worked
+// out once and kept until this transform or one above it changes.
 class Transform {
  public:
-  explicit Transform(SceneObject& owner) : owner_(&owner) {}
+  explicit Transform(SceneObject& owner);
 
   SceneObject& gameObject() const { return *owner_; }
   Transform* parent() const { return parent_; }
@@ -70,13 +81,27 @@ class Transform {
   // positions (physics bodies) compare it to notice code that moved the object.
   std::uint64_t version() const { return version_; }
 
+  // `watcher` hears the next change of this transform's world placement, once; a transform
+  // has one watcher at a time. Unwatch() takes it back.
+  void Watch(TransformWatcher& watcher);
+  void Unwatch();
+
  private:
   friend class SceneObject;
   friend class World;
   friend class Scene;
   friend class ComponentLists;
 
-  void Touch() { ++version_; }
+  // What is worked out and kept (bits of cached_). A child keeps a world value only while its
+  // parent keeps the same one, so a change stops going down where nothing is kept.
+  enum Cached : std::uint8_t { kWorldMatrix = 1, kWorldRotation = 2, kWorldScale = 4, kWatched = 8 };
+
+  void Touch() {
+    ++version_;
+    WorldChanged();
+  }
+  void WorldChanged();
+  const glm::mat4& WorldMatrix() const;
 
   SceneObject* owner_;
   Transform* parent_ = nullptr;
@@ -86,6 +111,11 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   std::uint64_t version_ = 0;
+  mutable std::uint8_t cached_ = 0;
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1};
+  mutable glm::mat4 world_{1};
+  TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace kw
