@@ -101,7 +101,8 @@ void ContactBook::Record(b2Contact* contact, bool begin) {
   if (begin && !fa->IsSensor() && !fb->IsSensor()) {
     b2WorldManifold manifold;
     contact->GetWorldManifold(&manifold);
-    const b2Vec2 p = contact->GetManifold()->pointCount > 0 ? manifold.points[0] : fa->GetBody()->GetPosition();
+    const b2Vec2 p =
+        contact->GetManifold()->pointCount > 0 ? manifold.points[0] : fa->GetBody()->GetPosition();
     e.point = ToVec2(p);
     e.normal = ToVec2(swap ? -manifold.normal : manifold.normal);
     e.relativeVelocity = ToVec2(fb->GetBody()->GetLinearVelocityFromWorldPoint(p) -
@@ -143,7 +144,8 @@ void ContactBook::Deliver() {
       if (it == index_.end()) {
         it = index_.emplace(key, pairs_.size()).first;
         pairs_.push_back({e.a, e.b});
-        if (!e.a->isTrigger() && !e.b->isTrigger()) collisions_.push_back(note(Kind::CollisionEnter, e.a, e.b, key, &e));
+        if (!e.a->isTrigger() && !e.b->isTrigger())
+          collisions_.push_back(note(Kind::CollisionEnter, e.a, e.b, key, &e));
       }
       Pair& p = pairs_[it->second];
       ++p.touching;
@@ -165,16 +167,19 @@ void ContactBook::Deliver() {
       RemovePair(key);
       continue;  // the last pair moved into slot i
     }
-    if (p.a->isTrigger() || p.b->isTrigger())
-      (p.entered ? stays_ : notes_).push_back(note(p.entered ? Kind::Stay : Kind::Enter, p.a, p.b, key));
+    if (p.a->isTrigger() || p.b->isTrigger()) {
+      if (p.entered)
+        stays_.push_back({p.a, p.b});
+      else
+        notes_.push_back(note(Kind::Enter, p.a, p.b, key));
+    }
     ++i;
   }
   // Enters, stays, exits, then collisions.
-  notes_.insert(notes_.end(), stays_.begin(), stays_.end());
-  notes_.insert(notes_.end(), exits_.begin(), exits_.end());
-  notes_.insert(notes_.end(), collisions_.begin(), collisions_.end());
-
   for (Note& n : notes_) Dispatch(n);
+  for (const Stay& s : stays_) TellStay(*s.a, *s.b);
+  for (Note& n : exits_) Dispatch(n);
+  for (Note& n : collisions_) Dispatch(n);
   stepEvents_.clear();
 }
 
@@ -206,12 +211,6 @@ void ContactBook::Dispatch(Note& n) {
         }
       }
       break;
-    case Kind::Stay:
-      for (const bool sideA : {true, false}) {
-        if (!bothLive()) return;
-        TellSide(sideA ? a : b, "OnTriggerStay", [&](Behaviour& r) { r.OnTriggerStay(sideA ? b : a); });
-      }
-      break;
     case Kind::Exit:
       TellListeners(n.heardA, "OnTriggerExit", [&](Behaviour& r) { r.OnTriggerExit(b); });
       TellListeners(n.heardB, "OnTriggerExit", [&](Behaviour& r) { r.OnTriggerExit(a); });
@@ -229,6 +228,24 @@ void ContactBook::Dispatch(Note& n) {
   }
 }
 
+// Stays come every step for every pair that overlaps: behaviours that do not listen to them
+// are passed over without a look at the pair.
+void ContactBook::TellStay(Collider& a, Collider& b) {
+  for (const bool sideA : {true, false}) {
+    Collider& self = sideA ? a : b;
+    Collider& other = sideA ? b : a;
+    const std::shared_ptr<const Listeners> side = HearersOf(self);
+    bool live = false;
+    for (const Handle<Behaviour>& h : *side) {
+      Behaviour* r = h.get();
+      if (!r || !r->hearsStays()) continue;
+      if (!live && !(Live(a) && Live(b))) return;  // a handler took either side away
+      live = true;
+      if (r->isActiveAndEnabled()) Tell(*r, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(other); });
+    }
+  }
+}
+
 std::vector<ContactBook::Exit> ContactBook::Forget(const Collider& collider) {
   std::vector<Exit> owed;
   std::erase_if(events_, [&](const Event& e) { return e.a == &collider || e.b == &collider; });
@@ -239,7 +256,8 @@ std::vector<ContactBook::Exit> ContactBook::Forget(const Collider& collider) {
       continue;
     }
     Pair& ending = pairs_[i];
-    if (ending.entered) owed.push_back({ending.a, ending.b, std::move(ending.heardA), std::move(ending.heardB)});
+    if (ending.entered)
+      owed.push_back({ending.a, ending.b, std::move(ending.heardA), std::move(ending.heardB)});
     RemovePair(KeyOf(*ending.a, *ending.b));
   }
   return owed;

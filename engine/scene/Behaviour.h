@@ -27,7 +27,7 @@ class Behaviour : public Component {
 
   // Contacts, delivered after the physics step to the collider's object and its body's object.
   virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) { hearsStays_ = false; }
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
@@ -50,6 +50,9 @@ class Behaviour : public Component {
   void StopAllRoutines();
 
   bool started() const { return started_; }
+  // False once the step above ran as it stands: this behaviour does not listen to stays,
+  // which come every physics step, and is not told them again.
+  bool hearsStays() const { return hearsStays_; }
 
  protected:
   // Makes a routine startable by name.
@@ -59,6 +62,7 @@ class Behaviour : public Component {
   friend class World;
   bool started_ = false;
   bool startQueued_ = false;
+  bool hearsStays_ = true;
   std::size_t liveIndex_ = static_cast<std::size_t>(-1);
   std::unordered_map<std::string, std::function<Routine()>> namedRoutines_;
 };
