@@ -83,6 +83,8 @@ class Collider : public Component {
   std::shared_ptr<const std::vector<Handle<Behaviour>>> hearers_;
   const SceneObject* hearersBody_ = nullptr;
   std::uint64_t hearersStamp_ = 0;
+  std::uint32_t hearersBuilt_ = 0;  // bumped each time hearers_ is found again
+  std::uint32_t quietSince_ = 0;    // hearersBuilt_ when none of hearers_ listens to stays
 };
 
 template <class T>

@@ -48,11 +48,11 @@ void TellListeners(const ContactBook::Listeners& listeners, const char* step, F&
 // Every behaviour of the collider's object and, when different, of its body's object, found
 // once and kept with the collider until a component is added to either object (a removed one
 // reads as gone through its handle). Whether each is active and enabled is asked when telling.
-std::shared_ptr<const ContactBook::Listeners> ContactBook::HearersOf(Collider& self) {
+void ContactBook::RefreshHearers(Collider& self) {
   const SceneObject& own = self.gameObject();
   const SceneObject& body = self.bodyObject();
   const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
-  if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return self.hearers_;
+  if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return;
   auto hearers = std::make_shared<Listeners>();
   const SceneObject* objects[2] = {&own, &body};
   const int count = objects[0] == objects[1] ? 1 : 2;
@@ -62,6 +62,11 @@ std::shared_ptr<const ContactBook::Listeners> ContactBook::HearersOf(Collider& s
   self.hearers_ = std::move(hearers);
   self.hearersBody_ = &body;
   self.hearersStamp_ = stamp;
+  ++self.hearersBuilt_;
+}
+
+std::shared_ptr<const ContactBook::Listeners> ContactBook::HearersOf(Collider& self) {
+  RefreshHearers(self);
   return self.hearers_;
 }
 
@@ -229,20 +234,24 @@ void ContactBook::Dispatch(Note& n) {
 }
 
 // Stays come every step for every pair that overlaps: behaviours that do not listen to them
-// are passed over without a look at the pair.
+// are passed over, and a side where none listens is not looked at again until its hearers change.
 void ContactBook::TellStay(Collider& a, Collider& b) {
   for (const bool sideA : {true, false}) {
     Collider& self = sideA ? a : b;
     Collider& other = sideA ? b : a;
-    const std::shared_ptr<const Listeners> side = HearersOf(self);
-    bool live = false;
+    RefreshHearers(self);
+    const std::uint32_t built = self.hearersBuilt_;
+    if (self.quietSince_ == built) continue;
+    const std::shared_ptr<const Listeners> side = self.hearers_;
+    bool quiet = true;
     for (const Handle<Behaviour>& h : *side) {
       Behaviour* r = h.get();
       if (!r || !r->hearsStays()) continue;
-      if (!live && !(Live(a) && Live(b))) return;  // a handler took either side away
-      live = true;
+      if (quiet && !(Live(a) && Live(b))) return;  // a handler took either side away
+      quiet = false;
       if (r->isActiveAndEnabled()) Tell(*r, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(other); });
     }
+    if (quiet) self.quietSince_ = built;
   }
 }
 

@@ -77,6 +77,7 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   };
 
   static std::uint64_t KeyOf(const Collider& a, const Collider& b);
+  static void RefreshHearers(Collider& self);
   static std::shared_ptr<const Listeners> HearersOf(Collider& self);
   template <class F>
   static void TellSide(Collider& self, const char* step, F&& call);
