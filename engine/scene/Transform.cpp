@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -11,7 +12,16 @@
 
 namespace kw {
 
+namespace {
+std::atomic<std::uint64_t> lastVersion{0};
+}
+
 Transform::Transform(SceneObject& owner) : owner_(&owner) {}
+
+void Transform::Touch() {
+  version_ = lastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+  WorldChanged();
+}
 
 Transform& Transform::root() {
   Transform* t = this;

@@ -77,8 +77,10 @@ class Transform {
   // last child. With worldPositionStays the world placement is kept, otherwise the local.
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
-  // Bumped on every change of this transform's local placement. Systems that mirror
-  // positions (physics bodies) compare it to notice code that moved the object.
+  // Drawn anew from one count shared by all transforms on every change of this transform's
+  // local placement or parent, so the largest version along a chain of parents grows whenever
+  // anything on the chain changes. Systems that mirror positions (physics bodies) compare it
+  // to notice code that moved the object.
   std::uint64_t version() const { return version_; }
 
   // `watcher` hears the next change of this transform's world placement, once; a transform
@@ -96,10 +98,7 @@ class Transform {
   // parent keeps the same one, so a change stops going down where nothing is kept.
   enum Cached : std::uint8_t { kWorldMatrix = 1, kWorldRotation = 2, kWorldScale = 4, kWatched = 8 };
 
-  void Touch() {
-    ++version_;
-    WorldChanged();
-  }
+  void Touch();
   void WorldChanged();
   const glm::mat4& WorldMatrix() const;
 
