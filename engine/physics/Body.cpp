@@ -12,9 +12,6 @@ namespace kw {
 using placement::ToB2;
 using placement::ToVec2;
 
-namespace {
-}
-
 void Body::Reflect(TypeBuilder<Body>& t) {
   t.Enum("bodyType", &Body::type_,
          {{"Dynamic", BodyType::Dynamic}, {"Kinematic", BodyType::Kinematic}, {"Static", BodyType::Static}})
@@ -102,7 +99,9 @@ void Body::SetVelocity(Vec2 v) {
   if (body_) body_->SetLinearVelocity(ToB2(v));
 }
 
-float Body::angularVelocityDegrees() const { return body_ ? body_->GetAngularVelocity() * kRadiansToDegrees : 0; }
+float Body::angularVelocityDegrees() const {
+  return body_ ? body_->GetAngularVelocity() * kRadiansToDegrees : 0;
+}
 
 void Body::SetAngularVelocityDegrees(float degreesPerSecond) {
   if (body_) body_->SetAngularVelocity(degreesPerSecond / kRadiansToDegrees);
@@ -124,6 +123,7 @@ void Body::MovePosition(Vec2 target) {
   }
   hasMove_ = true;
   moveTarget_ = target;
+  physics_->Queue(*this);
 }
 
 void Body::ApplyMass() {

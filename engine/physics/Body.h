@@ -84,10 +84,11 @@ class Body : public Component {
   PhysicsWorld* physics_ = nullptr;
   b2Body* body_ = nullptr;
   std::vector<Collider*> colliders_;
-  std::size_t slot_ = 0;         // index in the physics world's body list
+  std::size_t slot_ = 0;            // index in the physics world's body list
   std::uint64_t writtenStamp_ = 0;  // placement stamp of the transform as last synced
   Vec2 writtenPosition_{0};
   bool hasMove_ = false;
+  bool queued_ = false;  // in the physics world's queue for the next step
   Vec2 moveTarget_{0};
   Vec2 velocityBeforeMove_{0};
 };

@@ -24,8 +24,8 @@ class TypeBuilder;
 struct ColliderPiece {
   enum class Kind { Circle, Box } kind = Kind::Circle;
   Vec2 center{0};
-  float radius = 0;         // circles
-  Vec2 halfExtents{0};      // boxes
+  float radius = 0;     // circles
+  Vec2 halfExtents{0};  // boxes
 };
 
 // A solid outline or a trigger area. It belongs to the nearest simulated Body on its object
@@ -73,15 +73,18 @@ class Collider : public Component {
   b2Body* carrier_ = nullptr;  // the body's b2Body, or the own static one
   bool ownCarrier_ = false;
   std::vector<b2Fixture*> fixtures_;
-  std::size_t slot_ = 0;             // index in the physics world's collider list
+  std::size_t slot_ = 0;              // index in the physics world's collider list
   std::uint64_t placementStamp_ = 0;  // own static carrier: the transform chain; else relative
   const void* parentAtAttach_ = nullptr;
   int layer_ = 0;
+  bool queued_ = false;
   // The behaviours that hear this collider's contacts, kept until a component is added to its
   // object or to its body's object (see ContactBook).
   std::shared_ptr<const std::vector<Handle<Behaviour>>> hearers_;
   const SceneObject* hearersBody_ = nullptr;
   std::uint64_t hearersStamp_ = 0;
+  std::uint32_t hearersBuilt_ = 0;  // bumped each time hearers_ is found again
+  std::uint32_t quietSince_ = 0;    // hearersBuilt_ when none of hearers_ listens to stays
 };
 
 template <class T>

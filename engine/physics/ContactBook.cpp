@@ -48,11 +48,11 @@ void TellListeners(const ContactBook::Listeners& listeners, const char* step, F&
 // Every behaviour of the collider's object and, when different, of its body's object, found
 // once and kept with the collider until a component is added to either object (a removed one
 // reads as gone through its handle). Whether each is active and enabled is asked when telling.
-std::shared_ptr<const ContactBook::Listeners> ContactBook::HearersOf(Collider& self) {
+void ContactBook::RefreshHearers(Collider& self) {
   const SceneObject& own = self.gameObject();
   const SceneObject& body = self.bodyObject();
   const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
-  if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return self.hearers_;
+  if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return;
   auto hearers = std::make_shared<Listeners>();
   const SceneObject* objects[2] = {&own, &body};
   const int count = objects[0] == objects[1] ? 1 : 2;
@@ -62,6 +62,11 @@ std::shared_ptr<const ContactBook::Listeners> ContactBook::HearersOf(Collider& s
   self.hearers_ = std::move(hearers);
   self.hearersBody_ = &body;
   self.hearersStamp_ = stamp;
+  ++self.hearersBuilt_;
+}
+
+std::shared_ptr<const ContactBook::Listeners> ContactBook::HearersOf(Collider& self) {
+  RefreshHearers(self);
   return self.hearers_;
 }
 
@@ -101,7 +106,8 @@ void ContactBook::Record(b2Contact* contact, bool begin) {
   if (begin && !fa->IsSensor() && !fb->IsSensor()) {
     b2WorldManifold manifold;
     contact->GetWorldManifold(&manifold);
-    const b2Vec2 p = contact->GetManifold()->pointCount > 0 ? manifold.points[0] : fa->GetBody()->GetPosition();
+    const b2Vec2 p =
+        contact->GetManifold()->pointCount > 0 ? manifold.points[0] : fa->GetBody()->GetPosition();
     e.point = ToVec2(p);
     e.normal = ToVec2(swap ? -manifold.normal : manifold.normal);
     e.relativeVelocity = ToVec2(fb->GetBody()->GetLinearVelocityFromWorldPoint(p) -
@@ -143,7 +149,8 @@ void ContactBook::Deliver() {
       if (it == index_.end()) {
         it = index_.emplace(key, pairs_.size()).first;
         pairs_.push_back({e.a, e.b});
-        if (!e.a->isTrigger() && !e.b->isTrigger()) collisions_.push_back(note(Kind::CollisionEnter, e.a, e.b, key, &e));
+        if (!e.a->isTrigger() && !e.b->isTrigger())
+          collisions_.push_back(note(Kind::CollisionEnter, e.a, e.b, key, &e));
       }
       Pair& p = pairs_[it->second];
       ++p.touching;
@@ -165,16 +172,19 @@ void ContactBook::Deliver() {
       RemovePair(key);
       continue;  // the last pair moved into slot i
     }
-    if (p.a->isTrigger() || p.b->isTrigger())
-      (p.entered ? stays_ : notes_).push_back(note(p.entered ? Kind::Stay : Kind::Enter, p.a, p.b, key));
+    if (p.a->isTrigger() || p.b->isTrigger()) {
+      if (p.entered)
+        stays_.push_back({p.a, p.b});
+      else
+        notes_.push_back(note(Kind::Enter, p.a, p.b, key));
+    }
     ++i;
   }
   // Enters, stays, exits, then collisions.
-  notes_.insert(notes_.end(), stays_.begin(), stays_.end());
-  notes_.insert(notes_.end(), exits_.begin(), exits_.end());
-  notes_.insert(notes_.end(), collisions_.begin(), collisions_.end());
-
   for (Note& n : notes_) Dispatch(n);
+  for (const Stay& s : stays_) TellStay(*s.a, *s.b);
+  for (Note& n : exits_) Dispatch(n);
+  for (Note& n : collisions_) Dispatch(n);
   stepEvents_.clear();
 }
 
@@ -206,12 +216,6 @@ void ContactBook::Dispatch(Note& n) {
         }
       }
       break;
-    case Kind::Stay:
-      for (const bool sideA : {true, false}) {
-        if (!bothLive()) return;
-        TellSide(sideA ? a : b, "OnTriggerStay", [&](Behaviour& r) { r.OnTriggerStay(sideA ? b : a); });
-      }
-      break;
     case Kind::Exit:
       TellListeners(n.heardA, "OnTriggerExit", [&](Behaviour& r) { r.OnTriggerExit(b); });
       TellListeners(n.heardB, "OnTriggerExit", [&](Behaviour& r) { r.OnTriggerExit(a); });
@@ -229,6 +233,28 @@ void ContactBook::Dispatch(Note& n) {
   }
 }
 
+// Stays come every step for every pair that overlaps: behaviours that do not listen to them
+// are passed over, and a side where none listens is not looked at again until its hearers change.
+void ContactBook::TellStay(Collider& a, Collider& b) {
+  for (const bool sideA : {true, false}) {
+    Collider& self = sideA ? a : b;
+    Collider& other = sideA ? b : a;
+    RefreshHearers(self);
+    const std::uint32_t built = self.hearersBuilt_;
+    if (self.quietSince_ == built) continue;
+    const std::shared_ptr<const Listeners> side = self.hearers_;
+    bool quiet = true;
+    for (const Handle<Behaviour>& h : *side) {
+      Behaviour* r = h.get();
+      if (!r || !r->HasOwn(BehaviourStep::TriggerStay)) continue;
+      if (quiet && !(Live(a) && Live(b))) return;  // a handler took either side away
+      quiet = false;
+      if (r->isActiveAndEnabled()) Tell(*r, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(other); });
+    }
+    if (quiet) self.quietSince_ = built;
+  }
+}
+
 std::vector<ContactBook::Exit> ContactBook::Forget(const Collider& collider) {
   std::vector<Exit> owed;
   std::erase_if(events_, [&](const Event& e) { return e.a == &collider || e.b == &collider; });
@@ -239,7 +265,8 @@ std::vector<ContactBook::Exit> ContactBook::Forget(const Collider& collider) {
       continue;
     }
     Pair& ending = pairs_[i];
-    if (ending.entered) owed.push_back({ending.a, ending.b, std::move(ending.heardA), std::move(ending.heardB)});
+    if (ending.entered)
+      owed.push_back({ending.a, ending.b, std::move(ending.heardA), std::move(ending.heardB)});
     RemovePair(KeyOf(*ending.a, *ending.b));
   }
   return owed;

@@ -1,9 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <box2d/box2d.h>
 
 #include "engine/core/Assert.h"
 #include "engine/physics/Collider.h"
@@ -27,9 +27,12 @@ constexpr float kMaxMovePerStep = 0.9f * b2_maxTranslation;
 
 b2BodyType ToB2Type(BodyType type) {
   switch (type) {
-    case BodyType::Dynamic: return b2_dynamicBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Static: return b2_staticBody;
+    case BodyType::Dynamic:
+      return b2_dynamicBody;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Static:
+      return b2_staticBody;
   }
   return b2_staticBody;
 }
@@ -49,7 +52,8 @@ struct PlacedPiece {
   float angle;
 };
 
-PlacedPiece Place(const ColliderPiece& piece, const Transform& collider, Vec2 framePosition, float frameAngle) {
+PlacedPiece Place(const ColliderPiece& piece, const Transform& collider, Vec2 framePosition,
+                  float frameAngle) {
   const Vec3 world = collider.TransformPoint(Vec3(piece.center, 0));
   const Vec2 local = placement::Rotate(Vec2(world) - framePosition, -frameAngle);
   const Vec3 scale = glm::abs(collider.lossyScale());
@@ -89,8 +93,12 @@ PhysicsWorld::PhysicsWorld(World& world)
 
 PhysicsWorld::~PhysicsWorld() {
   contacts_->SetMuted(true);
-  for (Body* b : bodies_) b->body_ = nullptr;
+  for (Body* b : bodies_) {
+    b->body_ = nullptr;
+    b->transform().Unwatch();
+  }
   for (Collider* c : colliders_) {
+    c->transform().Unwatch();
     c->fixtures_.clear();
     c->carrier_ = nullptr;
     c->physics_ = nullptr;
@@ -123,6 +131,7 @@ void PhysicsWorld::AddBody(Body& body) {
   body.hasMove_ = false;
   body.slot_ = bodies_.size();
   bodies_.push_back(&body);
+  body.transform().Watch(*this);
   AdoptColliders(body, body.gameObject());
   body.ApplyMass();
 }
@@ -152,6 +161,11 @@ void PhysicsWorld::RemoveBody(Body& body) {
   bodies_[body.slot_] = last;
   last->slot_ = body.slot_;
   bodies_.pop_back();
+  if (body.queued_) {
+    std::erase(bodyQueue_, &body);
+    body.queued_ = false;
+  }
+  StopWatching(body.transform());
   // Colliders still switched on move to the next body above, or stand on their own.
   for (Collider* c : colliders)
     if (c->isActiveAndEnabled() && c->physics_ == this && !c->inSimulation()) Attach(*c);
@@ -184,6 +198,26 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   colliders_[collider.slot_] = last;
   last->slot_ = collider.slot_;
   colliders_.pop_back();
+  StopWatching(collider.transform());
+}
+
+bool PhysicsWorld::Listed(const Collider& c) const {
+  return c.physics_ == this && c.slot_ < colliders_.size() && colliders_[c.slot_] == &c;
+}
+
+bool PhysicsWorld::HasPhysics(const SceneObject& object) const {
+  for (const auto& component : object.components()) {
+    if (component->Is<Collider>() && Listed(static_cast<const Collider&>(*component))) return true;
+    if (component->Is<Body>() && static_cast<const Body&>(*component).body_) return true;
+  }
+  return false;
+}
+
+// The last body or collider of the object has left: its moves are nobody's business now.
+void PhysicsWorld::StopWatching(Transform& t) {
+  if (HasPhysics(t.gameObject())) return;
+  t.Unwatch();
+  std::erase(moved_, &t);
 }
 
 void PhysicsWorld::Attach(Collider& c) {
@@ -208,6 +242,7 @@ void PhysicsWorld::Attach(Collider& c) {
     c.ownCarrier_ = true;
     c.placementStamp_ = ChainStamp(t);
   }
+  t.Watch(*this);
   CreateFixtures(c);
   if (c.body_) c.body_->ApplyMass();
   WakeAround(c);
@@ -282,7 +317,8 @@ void PhysicsWorld::RefreshOutline(Collider& c) {
   c.Describe(pieces);
   bool same = pieces.size() == c.fixtures_.size();
   for (std::size_t i = 0; same && i < pieces.size(); ++i)
-    same = (c.fixtures_[i]->GetType() == b2Shape::e_circle) == (pieces[i].kind == ColliderPiece::Kind::Circle);
+    same =
+        (c.fixtures_[i]->GetType() == b2Shape::e_circle) == (pieces[i].kind == ColliderPiece::Kind::Circle);
   if (!same) {
     Reattach(c);
     return;
@@ -307,72 +343,133 @@ void PhysicsWorld::RefreshOutline(Collider& c) {
 
 // ---------------------------------------------------------------- step
 
-void PhysicsWorld::SyncFromTransforms(float dt) {
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    Collider& c = *colliders_[i];
-    if (!c.carrier_) continue;
-    if (const int layer = c.gameObject().layer(); layer != c.layer_) {
-      c.layer_ = layer;
-      for (b2Fixture* f : c.fixtures_) f->Refilter();
-      // Pairs the filter kept apart are looked for again at once, not a step later.
-      c.carrier_->SetTransform(c.carrier_->GetPosition(), c.carrier_->GetAngle());
-      WakeAround(c);
-    }
-    const Transform& t = c.transform();
-    if (c.ownCarrier_) {
-      const std::uint64_t stamp = ChainStamp(t);
-      if (stamp == c.placementStamp_) continue;
-      if (NearestSimulatedBody(c.gameObject())) {
-        Reattach(c);  // moved under a body
-        continue;
+void PhysicsWorld::Queue(Collider& c) {
+  if (c.queued_) return;
+  c.queued_ = true;
+  colliderQueue_.push_back(&c);
+}
+
+void PhysicsWorld::Queue(Body& b) {
+  if (b.queued_) return;
+  b.queued_ = true;
+  bodyQueue_.push_back(&b);
+}
+
+// What the moved transforms bring to this step. Watched again first: whatever moves them
+// from here on is heard for the next step. Colliders on their body's own object move with it.
+void PhysicsWorld::QueueMoved(bool withColliders) {
+  looking_.swap(moved_);
+  for (Transform* t : looking_) {
+    if (withColliders) t->Watch(*this);
+    for (const auto& component : t->gameObject().components()) {
+      if (component->Is<Body>()) {
+        if (auto& b = static_cast<Body&>(*component); b.body_ && b.physics_ == this) Queue(b);
+      } else if (withColliders && component->Is<Collider>()) {
+        if (auto& c = static_cast<Collider&>(*component);
+            Listed(c) && c.carrier_ && (c.ownCarrier_ || &c.gameObject() != &c.body_->gameObject()))
+          Queue(c);
       }
-      c.placementStamp_ = stamp;
-      c.carrier_->SetTransform(ToB2(Vec2(t.position())), placement::AngleOf(t));
-      RefreshOutline(c);
-    } else if (&c.gameObject() != &c.body_->gameObject()) {
-      const std::uint64_t stamp = StampBelow(t, c.body_->transform());
-      if (stamp == c.placementStamp_ && t.parent() == c.parentAtAttach_) continue;
-      if (NearestSimulatedBody(c.gameObject()) != c.body_) {
-        Reattach(c);
-        continue;
-      }
-      c.placementStamp_ = stamp;
-      c.parentAtAttach_ = t.parent();
-      RefreshOutline(c);
     }
   }
+  // A look without the colliders leaves the transforms for the next step.
+  if (withColliders)
+    looking_.clear();
+  else
+    moved_.swap(looking_);
+}
 
-  for (Body* b : bodies_) {
-    const Transform& t = b->transform();
+void PhysicsWorld::SyncCollider(Collider& c) {
+  if (const int layer = c.gameObject().layer(); layer != c.layer_) {
+    c.layer_ = layer;
+    for (b2Fixture* f : c.fixtures_) f->Refilter();
+    // Pairs the filter kept apart are looked for again at once, not a step later.
+    c.carrier_->SetTransform(c.carrier_->GetPosition(), c.carrier_->GetAngle());
+    WakeAround(c);
+  }
+  const Transform& t = c.transform();
+  if (c.ownCarrier_) {
     const std::uint64_t stamp = ChainStamp(t);
-    if (stamp != b->writtenStamp_) {
-      // Code moved the object: the body jumps there.
-      const Vec2 p(t.position());
-      b->body_->SetTransform(ToB2(p), b->fixedRotation_ ? b->body_->GetAngle() : placement::AngleOf(t));
-      b->body_->SetAwake(true);
-      b->writtenStamp_ = stamp;
-      b->writtenPosition_ = p;
+    if (stamp == c.placementStamp_) return;
+    if (NearestSimulatedBody(c.gameObject())) {
+      Reattach(c);  // moved under a body
+      return;
     }
-    if (b->hasMove_) {
-      const Vec2 way = b->moveTarget_ - ToVec2(b->body_->GetPosition());
-      if (glm::length(way) > kMaxMovePerStep) {
-        // Box2D caps how far a body travels in one step; a longer move is a jump.
-        b->hasMove_ = false;
-        b->SetPosition(b->moveTarget_);
-        continue;
-      }
-      b->velocityBeforeMove_ = ToVec2(b->body_->GetLinearVelocity());
-      b->body_->SetLinearVelocity(ToB2(way / dt));
+    c.placementStamp_ = stamp;
+    c.carrier_->SetTransform(ToB2(Vec2(t.position())), placement::AngleOf(t));
+    RefreshOutline(c);
+  } else if (&c.gameObject() != &c.body_->gameObject()) {
+    const std::uint64_t stamp = StampBelow(t, c.body_->transform());
+    if (stamp == c.placementStamp_ && t.parent() == c.parentAtAttach_) return;
+    if (NearestSimulatedBody(c.gameObject()) != c.body_) {
+      Reattach(c);
+      return;
     }
+    c.placementStamp_ = stamp;
+    c.parentAtAttach_ = t.parent();
+    RefreshOutline(c);
   }
 }
 
-void PhysicsWorld::SyncToTransforms() {
-  for (Body* b : bodies_) {
-    if (b->hasMove_) {
-      b->hasMove_ = false;
-      b->body_->SetLinearVelocity(ToB2(b->velocityBeforeMove_));
+void PhysicsWorld::SyncBody(Body& b, float dt) {
+  const Transform& t = b.transform();
+  const std::uint64_t stamp = ChainStamp(t);
+  if (stamp != b.writtenStamp_) {
+    // Code moved the object: the body jumps there.
+    const Vec2 p(t.position());
+    b.body_->SetTransform(ToB2(p), b.fixedRotation_ ? b.body_->GetAngle() : placement::AngleOf(t));
+    b.body_->SetAwake(true);
+    b.writtenStamp_ = stamp;
+    b.writtenPosition_ = p;
+  }
+  if (b.hasMove_) {
+    const Vec2 way = b.moveTarget_ - ToVec2(b.body_->GetPosition());
+    if (glm::length(way) > kMaxMovePerStep) {
+      // Box2D caps how far a body travels in one step; a longer move is a jump.
+      b.hasMove_ = false;
+      b.SetPosition(b.moveTarget_);
+      return;
     }
+    b.velocityBeforeMove_ = ToVec2(b.body_->GetLinearVelocity());
+    b.body_->SetLinearVelocity(ToB2(way / dt));
+    steered_.push_back(&b);
+  }
+}
+
+// In the order of the lists, as a walk over all of them would go: Box2D's results depend on
+// the order in which bodies are placed.
+void PhysicsWorld::SyncFromTransforms(float dt) {
+  for (Collider* c : colliders_)
+    if (c->carrier_ && c->gameObject().layer() != c->layer_) Queue(*c);
+  QueueMoved(true);
+  std::sort(colliderQueue_.begin(), colliderQueue_.end(),
+            [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });
+  // Handlers told of exits on the way may switch colliders off: those are left alone.
+  for (std::size_t i = 0; i < colliderQueue_.size(); ++i) {
+    Collider& c = *colliderQueue_[i];
+    c.queued_ = false;
+    if (Listed(c) && c.carrier_) SyncCollider(c);
+  }
+  colliderQueue_.clear();
+
+  QueueMoved(false);  // bodies those handlers moved
+  stepping_.swap(bodyQueue_);
+  std::sort(stepping_.begin(), stepping_.end(),
+            [](const Body* a, const Body* b) { return a->slot_ < b->slot_; });
+  for (Body* b : stepping_) {
+    b->queued_ = false;
+    SyncBody(*b, dt);
+  }
+  stepping_.clear();
+}
+
+void PhysicsWorld::SyncToTransforms() {
+  for (Body* b : steered_) {
+    if (!b->hasMove_) continue;
+    b->hasMove_ = false;
+    b->body_->SetLinearVelocity(ToB2(b->velocityBeforeMove_));
+  }
+  steered_.clear();
+  for (Body* b : bodies_) {
     if (b->type_ == BodyType::Static) continue;
     const Vec2 p = ToVec2(b->body_->GetPosition());
     const bool turns = !b->fixedRotation_;
@@ -432,7 +529,8 @@ class ClosestRay : public b2RayCastCallback {
 
 class PointQuery : public b2QueryCallback {
  public:
-  PointQuery(b2Vec2 point, std::uint32_t mask, TriggerQuery triggers) : point_(point), mask_(mask), triggers_(triggers) {}
+  PointQuery(b2Vec2 point, std::uint32_t mask, TriggerQuery triggers)
+      : point_(point), mask_(mask), triggers_(triggers) {}
   bool ReportFixture(b2Fixture* f) override {
     if (!Accepts(f, mask_, triggers_) || !f->TestPoint(point_)) return true;
     fixture = f;
@@ -448,8 +546,8 @@ class PointQuery : public b2QueryCallback {
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length, std::uint32_t layerMask,
-                                                TriggerQuery triggers) const {
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float length,
+                                                std::uint32_t layerMask, TriggerQuery triggers) const {
   const float dirLength = glm::length(direction);
   if (!(length > 0) || !(dirLength > 1e-6f)) return std::nullopt;
   const Vec2 dir = direction / dirLength;
@@ -465,7 +563,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, flo
   ClosestRay ray(layerMask, triggers);
   b2_->RayCast(&ray, ToB2(origin), ToB2(origin + dir * length));
   if (!ray.fixture) return std::nullopt;
-  return RaycastHit{colliderOf(ray.fixture), ToVec2(ray.hitPoint), ToVec2(ray.hitNormal), ray.hitFraction * length};
+  return RaycastHit{colliderOf(ray.fixture), ToVec2(ray.hitPoint), ToVec2(ray.hitNormal),
+                    ray.hitFraction * length};
 }
 
 void PhysicsWorld::ForEachShape(const std::function<void(const DebugShape&)>& visit) const {

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Body.h"
 #include "engine/scene/System.h"
+#include "engine/scene/Transform.h"
 
 class b2World;
 class b2Body;
@@ -50,8 +51,10 @@ std::uint32_t LayerMask(const ProjectSettings& settings, std::initializer_list<s
 
 // The top-down physics world of one game world: Box2D without gravity; bodies at rest sleep.
 // Each physics step: bodies moved by code are teleported, Box2D steps, bodies write their
-// placement back to their transforms; then the contacts of the step are delivered.
-class PhysicsWorld : public System {
+// placement back to their transforms; then the contacts of the step are delivered. The
+// transforms of bodies and colliders tell the world when they move, so a step looks only at
+// what moved since the last one.
+class PhysicsWorld : public System, private TransformWatcher {
  public:
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
@@ -94,11 +97,29 @@ class PhysicsWorld : public System {
   void SyncFromTransforms(float dt);
   void SyncToTransforms();
 
+  void TransformMoved(Transform& moved) override { moved_.push_back(&moved); }
+  bool Listed(const Collider& collider) const;
+  bool HasPhysics(const SceneObject& object) const;
+  void StopWatching(Transform& transform);
+  void QueueMoved(bool withColliders);
+  void Queue(Collider& collider);
+  void Queue(Body& body);
+  void SyncCollider(Collider& collider);
+  void SyncBody(Body& body, float dt);
+
   World& world_;
   std::unique_ptr<ContactBook> contacts_;
   std::unique_ptr<b2World> b2_;
   std::vector<Body*> bodies_;
   std::vector<Collider*> colliders_;
+  // Watched transforms that moved since they were last looked at (a transform at most once
+  // per watch), and what they and layer changes bring to the next step.
+  std::vector<Transform*> moved_;
+  std::vector<Transform*> looking_;
+  std::vector<Collider*> colliderQueue_;
+  std::vector<Body*> bodyQueue_;  // moved, or steered by MovePosition
+  std::vector<Body*> stepping_;
+  std::vector<Body*> steered_;  // their velocity goes back after the step
 };
 
 }  // namespace kw

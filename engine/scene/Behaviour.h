@@ -74,7 +74,6 @@ class Behaviour : public Component {
   void StopAllRoutines();
 
   bool started() const { return started_; }
-
   // Whether this behaviour's class overrides the step. Behaviours made where their class is
   // known (by the component registry, by AddComponent<T>) know it; any other one counts as
   // overriding every step.

@@ -1,8 +1,8 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -11,6 +11,17 @@
 #include "engine/scene/World.h"
 
 namespace kw {
+
+namespace {
+std::atomic<std::uint64_t> lastVersion{0};
+}
+
+Transform::Transform(SceneObject& owner) : owner_(&owner) {}
+
+void Transform::Touch() {
+  version_ = lastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+  WorldChanged();
+}
 
 Transform& Transform::root() {
   Transform* t = this;
@@ -46,40 +57,67 @@ glm::mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+void Transform::WorldChanged() {
+  if (cached_ == 0) return;  // nothing kept here, so nothing below either
+  const bool watched = cached_ & kWatched;
+  cached_ = 0;
+  for (const auto& child : children_) child->transform_.WorldChanged();
+  if (watched) watcher_->TransformMoved(*this);
 }
 
+void Transform::Watch(TransformWatcher& watcher) {
+  WorldMatrix();  // keeps the matrices above, so that their changes come down to here
+  watcher_ = &watcher;
+  cached_ |= kWatched;
+}
+
+void Transform::Unwatch() {
+  watcher_ = nullptr;
+  cached_ &= static_cast<std::uint8_t>(~kWatched);
+}
+
+const glm::mat4& Transform::WorldMatrix() const {
+  if (!(cached_ & kWorldMatrix)) {
+    world_ = parent_ ? parent_->WorldMatrix() * localMatrix() : localMatrix();
+    cached_ |= kWorldMatrix;
+  }
+  return world_;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
+
 Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  return parent_ ? Vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1)) : localPosition_;
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (!(cached_ & kWorldRotation)) {
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    cached_ |= kWorldRotation;
+  }
+  return worldRotation_;
 }
 
 Vec3 Transform::eulerAngles() const { return EulerDegreesFromQuat(rotation()); }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+  if (!(cached_ & kWorldScale)) {
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    cached_ |= kWorldScale;
+  }
+  return worldScale_;
 }
 
-void Transform::SetPosition(Vec3 p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
-void Transform::SetRotation(Quat q) {
-  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
+void Transform::SetRotation(Quat q) { SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 
 void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEulerDegrees(degrees)); }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-  return Vec3(localToWorldMatrix() * glm::vec4(local, 1));
-}
+Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(WorldMatrix() * glm::vec4(local, 1)); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  return Vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1));
+  return Vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1));
 }
 
 Transform* Transform::GetChild(std::size_t index) const {
@@ -147,6 +185,7 @@ std::string Transform::PathFromRoot() const {
 void Transform::AddChild(std::unique_ptr<SceneObject> child) {
   if (!child) return;
   child->transform_.parent_ = this;
+  child->transform_.WorldChanged();
   children_.push_back(std::move(child));
   owner_->world().lists_.HierarchyChanged();
 }
@@ -161,6 +200,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   World& world = owner_->world();
   std::unique_ptr<SceneObject> self = world.DetachObject(*owner_);
   if (!self) return;
+  WorldChanged();
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(std::move(self));

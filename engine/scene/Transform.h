@@ -1,22 +1,33 @@
 #pragma once
 
+#include <glm/mat4x4.hpp>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "engine/core/Math.h"
 
 namespace kw {
 
 class SceneObject;
+class Transform;
+
+// Hears that a transform's world placement changed: its own placement, or a parent's above
+// it, or its parent. Told once per Watch() call.
+class TransformWatcher {
+ public:
+  virtual void TransformMoved(Transform& moved) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 // Placement of a scene object: local position, rotation (Euler degrees) and scale
-// relative to its parent, and the ordered children it owns.
+// relative to its parent, and the ordered children it owns. The world placement is worked
+// out once and kept until this transform or one above it changes.
 class Transform {
  public:
-  explicit Transform(SceneObject& owner) : owner_(&owner) {}
+  explicit Transform(SceneObject& owner);
 
   SceneObject& gameObject() const { return *owner_; }
   Transform* parent() const { return parent_; }
@@ -66,9 +77,16 @@ class Transform {
   // last child. With worldPositionStays the world placement is kept, otherwise the local.
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
-  // Bumped on every change of this transform's local placement. Systems that mirror
-  // positions (physics bodies) compare it to notice code that moved the object.
+  // Drawn anew from one count shared by all transforms on every change of this transform's
+  // local placement or parent, so the largest version along a chain of parents grows whenever
+  // anything on the chain changes. Systems that mirror positions (physics bodies) compare it
+  // to notice code that moved the object.
   std::uint64_t version() const { return version_; }
+
+  // `watcher` hears the next change of this transform's world placement, once; a transform
+  // has one watcher at a time. Unwatch() takes it back.
+  void Watch(TransformWatcher& watcher);
+  void Unwatch();
 
  private:
   friend class SceneObject;
@@ -76,7 +94,13 @@ class Transform {
   friend class Scene;
   friend class ComponentLists;
 
-  void Touch() { ++version_; }
+  // What is worked out and kept (bits of cached_). A child keeps a world value only while its
+  // parent keeps the same one, so a change stops going down where nothing is kept.
+  enum Cached : std::uint8_t { kWorldMatrix = 1, kWorldRotation = 2, kWorldScale = 4, kWatched = 8 };
+
+  void Touch();
+  void WorldChanged();
+  const glm::mat4& WorldMatrix() const;
 
   SceneObject* owner_;
   Transform* parent_ = nullptr;
@@ -86,6 +110,11 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   std::uint64_t version_ = 0;
+  mutable std::uint8_t cached_ = 0;
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1};
+  mutable glm::mat4 world_{1};
+  TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace kw

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <box2d/box2d.h>
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include <box2d/box2d.h>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -55,34 +55,36 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
     Collider* a;
     Collider* b;
     Vec2 point;
-    Vec2 normal;  // from a to b
+    Vec2 normal;            // from a to b
     Vec2 relativeVelocity;  // b's minus a's
   };
   struct Pair {
     Collider* a;
     Collider* b;
-    int touching = 0;   // Box2D contacts between their fixtures
-    int holdSteps = 0;  // > 0: kept without contacts (see Hold)
+    int touching = 0;      // Box2D contacts between their fixtures
+    int holdSteps = 0;     // > 0: kept without contacts (see Hold)
     bool entered = false;  // the trigger enter has been told
     Listeners heardA, heardB;
   };
-  enum class Kind { Enter, Stay, Exit, CollisionEnter };
+  enum class Kind { Enter, Exit, CollisionEnter };
   struct Note {
     Kind kind;
     Collider* a;
     Collider* b;
     std::uint64_t key;
-    const Event* contact;  // collision enter only
+    const Event* contact;      // collision enter only
     Listeners heardA, heardB;  // exits: who to tell
   };
 
   static std::uint64_t KeyOf(const Collider& a, const Collider& b);
+  static void RefreshHearers(Collider& self);
   static std::shared_ptr<const Listeners> HearersOf(Collider& self);
   template <class F>
   static void TellSide(Collider& self, const char* step, F&& call);
   void Record(b2Contact* contact, bool begin);
   void RemovePair(std::uint64_t key);
   void Dispatch(Note& note);
+  void TellStay(Collider& a, Collider& b);
 
   const ProjectSettings* settings_;
   bool muted_ = false;
@@ -91,7 +93,11 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   std::vector<Pair> pairs_;
   std::unordered_map<std::uint64_t, std::size_t> index_;
   std::vector<Note> notes_;
-  std::vector<Note> stays_;
+  struct Stay {
+    Collider* a;
+    Collider* b;
+  };
+  std::vector<Stay> stays_;
   std::vector<Note> exits_;
   std::vector<Note> collisions_;
   int delivering_ = 0;

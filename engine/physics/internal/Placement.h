@@ -1,9 +1,10 @@
 #pragma once
 
+#include <box2d/box2d.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include <box2d/box2d.h>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Transform.h"
@@ -14,17 +15,18 @@ namespace kw::placement {
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 ToVec2(const b2Vec2& v) { return {v.x, v.y}; }
 
-// Grows whenever the transform or a parent above it changes (versions only grow).
+// Grows whenever the transform or a parent above it changes, or it moves under another
+// (every change draws a version larger than all before).
 inline std::uint64_t ChainStamp(const Transform& t) {
   std::uint64_t stamp = 0;
-  for (const Transform* at = &t; at; at = at->parent()) stamp += at->version();
+  for (const Transform* at = &t; at; at = at->parent()) stamp = std::max(stamp, at->version());
   return stamp;
 }
 
 // Changes of the objects from `t` up to, not including, `top`.
 inline std::uint64_t StampBelow(const Transform& t, const Transform& top) {
   std::uint64_t stamp = 0;
-  for (const Transform* at = &t; at && at != &top; at = at->parent()) stamp += at->version();
+  for (const Transform* at = &t; at && at != &top; at = at->parent()) stamp = std::max(stamp, at->version());
   return stamp;
 }
 

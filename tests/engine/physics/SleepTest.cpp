@@ -95,7 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Whatever the engine changes about a collider wakes what it may touch: a sleeping body takes
 // no part in Box2D's search for new contacts.
-enum class Wake { TeleportedIn, ZoneMovedOver, ZoneSwitchedOn, LayerChanged };
+enum class Wake {
+  TeleportedIn,
+  ZoneMovedOver,
+  ZoneCarriedOver,
+  ZoneMovedUnderAnother,
+  ZoneSwitchedOn,
+  LayerChanged
+};
 struct WakeCase {
   const char* name;
   Wake how;
@@ -110,6 +117,11 @@ TEST_P(WakeTest, ASleepingBodyNoticesWhatItNowTouches) {
   Listen(sleeper);
   kw::SceneObject& zone = Object("Zone", {5, 0});
   kw::CircleCollider& zoneCollider = AddCircle(zone, 1, true);
+  // A holder above the zone, and one it may go under, 4.5 to the left.
+  kw::SceneObject& holder = Object("Holder", {0, 0});
+  Object("Shelf", {0, 0}, &holder.transform());
+  zone.transform().SetParent(holder.transform().GetChild(0));
+  kw::SceneObject& other = Object("Other", {-4.5f, 0});
   const Wake how = GetParam().how;
   if (how == Wake::ZoneSwitchedOn) {
     zone.transform().SetPosition(Vec3(0.5f, 0, 0));
@@ -130,6 +142,12 @@ TEST_P(WakeTest, ASleepingBodyNoticesWhatItNowTouches) {
     case Wake::ZoneMovedOver:
       zone.transform().SetPosition(Vec3(0.5f, 0, 0));
       break;
+    case Wake::ZoneCarriedOver:
+      holder.transform().SetPosition(Vec3(-4.5f, 0, 0));
+      break;
+    case Wake::ZoneMovedUnderAnother:
+      zone.transform().SetParent(&other.transform(), false);
+      break;
     case Wake::ZoneSwitchedOn:
       zoneCollider.SetEnabled(true);
       break;
@@ -144,6 +162,8 @@ TEST_P(WakeTest, ASleepingBodyNoticesWhatItNowTouches) {
 INSTANTIATE_TEST_SUITE_P(Ways, WakeTest,
                          ::testing::Values(WakeCase{"TeleportedIn", Wake::TeleportedIn},
                                            WakeCase{"ZoneMovedOver", Wake::ZoneMovedOver},
+                                           WakeCase{"ZoneCarriedOver", Wake::ZoneCarriedOver},
+                                           WakeCase{"ZoneMovedUnderAnother", Wake::ZoneMovedUnderAnother},
                                            WakeCase{"ZoneSwitchedOn", Wake::ZoneSwitchedOn},
                                            WakeCase{"LayerChanged", Wake::LayerChanged}),
                          [](const auto& info) { return std::string(info.param.name); });

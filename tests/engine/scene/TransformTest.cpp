@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/World.h"
 
@@ -39,9 +42,9 @@ TEST_F(TransformTest, MirroringBy180AboutYFlipsX) {
 
 TEST_F(TransformTest, EulerAnglesSurviveARoundTripThroughQuaternions) {
   for (kw::Vec3 e : {kw::Vec3{0, 0, 25}, kw::Vec3{10, 20, 30}, kw::Vec3{0, 180, 7}, kw::Vec3{300, 45, 350}}) {
-    ExpectNear(kw::QuatFromEulerDegrees(kw::EulerDegreesFromQuat(kw::QuatFromEulerDegrees(e))) *
-                   kw::Vec3(1, 2, 3),
-               kw::QuatFromEulerDegrees(e) * kw::Vec3(1, 2, 3));
+    ExpectNear(
+        kw::QuatFromEulerDegrees(kw::EulerDegreesFromQuat(kw::QuatFromEulerDegrees(e))) * kw::Vec3(1, 2, 3),
+        kw::QuatFromEulerDegrees(e) * kw::Vec3(1, 2, 3));
   }
 }
 
@@ -103,5 +106,81 @@ TEST_F(TransformTest, AParentCannotBecomeItsOwnDescendant) {
   EXPECT_EQ(a.parent(), nullptr);
   EXPECT_EQ(b.parent(), &a);
 }
+
+// World placements are kept between calls: every change above a transform that was asked
+// before must show in its next answers, exactly as a chain built afresh gives them.
+struct Chain {
+  kw::Transform* grand;
+  kw::Transform* parent;
+  kw::Transform* leaf;
+  kw::Transform* other;
+};
+
+struct AncestorChange {
+  const char* name;
+  std::function<void(const Chain&)> change;
+};
+
+class KeptPlacementTest : public TransformTest, public ::testing::WithParamInterface<AncestorChange> {
+ protected:
+  Chain Build() {
+    Chain c;
+    c.grand = &world.CreateObject("Grand").transform();
+    c.parent = &world.CreateObject("Parent", c.grand).transform();
+    c.leaf = &world.CreateObject("Leaf", c.parent).transform();
+    c.other = &world.CreateObject("Other").transform();
+    c.grand->SetLocalPosition({3, -2, 0});
+    c.grand->SetLocalEulerAngles({0, 0, 30});
+    c.parent->SetLocalPosition({1, 4, 0.5f});
+    c.parent->SetLocalScale({2, 0.5f, 1});
+    c.leaf->SetLocalPosition({0.25f, -1, 0});
+    c.leaf->SetLocalEulerAngles({0, 180, 10});
+    c.other->SetLocalPosition({-7, 1, 0});
+    c.other->SetLocalEulerAngles({0, 0, -60});
+    return c;
+  }
+};
+
+TEST_P(KeptPlacementTest, FollowsEveryChangeAbove) {
+  const Chain kept = Build();
+  const Chain fresh = Build();
+  // Asked once, so that the whole chain above is kept.
+  const kw::Vec3 before = kept.leaf->position();
+  (void)kept.leaf->rotation();
+  (void)kept.leaf->lossyScale();
+
+  GetParam().change(kept);
+  GetParam().change(fresh);
+  EXPECT_NE(kept.leaf->position(), before);
+  EXPECT_EQ(kept.leaf->position(), fresh.leaf->position());
+  EXPECT_EQ(kept.leaf->rotation(), fresh.leaf->rotation());
+  EXPECT_EQ(kept.leaf->lossyScale(), fresh.leaf->lossyScale());
+  EXPECT_EQ(kept.leaf->localToWorldMatrix(), fresh.leaf->localToWorldMatrix());
+  EXPECT_EQ(kept.leaf->TransformPoint({1, 2, 3}), fresh.leaf->TransformPoint({1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptPlacementTest,
+    ::testing::Values(AncestorChange{"GrandMoves",
+                                     [](const Chain& c) {
+                                       c.grand->SetLocalPosition({-1, 5, 0});
+                                     }},
+                      AncestorChange{"GrandTurns",
+                                     [](const Chain& c) {
+                                       c.grand->SetLocalEulerAngles({0, 0, 75});
+                                     }},
+                      AncestorChange{"GrandGrows",
+                                     [](const Chain& c) {
+                                       c.grand->SetLocalScale({3, 3, 1});
+                                     }},
+                      AncestorChange{"GrandTurnsByQuaternion",
+                                     [](const Chain& c) {
+                                       c.grand->SetRotation(kw::QuatFromEulerDegrees({0, 180, 0}));
+                                     }},
+                      AncestorChange{"ParentMovesOverKeepingItsLocalPlace",
+                                     [](const Chain& c) { c.parent->SetParent(c.other, false); }},
+                      AncestorChange{"GrandGoesUnderAnother",
+                                     [](const Chain& c) { c.grand->SetParent(c.other, false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
