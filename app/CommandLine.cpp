@@ -30,7 +30,8 @@ const char* Usage() {
          "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--map-image FILE]\n"
          "                  [--bot ENDING]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
-         "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the clearing)\n"
+         "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the "
+         "clearing)\n"
          "  --seed S         seed of every random number (default: 0 for headless runs and runs that\n"
          "                   take screenshots; a fresh one for a windowed play, logged and recorded)\n"
          "  --seconds T      stop after T seconds of game time (at most 1e7)\n"
@@ -65,6 +66,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     auto bad = [&](const std::string& v, const char* what) {
       result.error = arg + ": '" + v + "' is not " + what;
     };
+    auto fileName = [&]() -> const std::string* {
+      const std::string* v = value("a file name");
+      if (v && v->empty()) {
+        bad(*v, "a file name");
+        return nullptr;
+      }
+      return v;
+    };
+    // A game time in seconds, 0 to kMaxRunSeconds, into `into`; false (and the error) otherwise.
+    auto seconds = [&](double& into) {
+      const std::string* v = value("a number of seconds");
+      if (!v) return false;
+      if (!ParseNumber(*v, into) || !std::isfinite(into) || into < 0 || into > kMaxRunSeconds) {
+        bad(*v, "a number of seconds (from 0 to 1e7)");
+        return false;
+      }
+      return true;
+    };
     if (arg == "--headless") {
       o.headless = true;
     } else if (arg == "--debug-overlay") {
@@ -88,13 +107,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       }
       o.seed = seed;
     } else if (arg == "--seconds") {
-      const std::string* v = value("a number of seconds");
-      if (!v) break;
       double s = 0;
-      if (!ParseNumber(*v, s) || !std::isfinite(s) || s < 0 || s > kMaxRunSeconds) {
-        bad(*v, "a number of seconds (from 0 to 1e7)");
-        break;
-      }
+      if (!seconds(s)) break;
       o.seconds = s;
     } else if (arg == "--frame-time") {
       const std::string* v = value("a number of seconds");
@@ -105,38 +119,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         break;
       }
       o.frameTime = dt;
-    } else if (arg == "--screenshot") {
-      const std::string* v = value("a file name");
+    } else if (arg == "--screenshot" || arg == "--map-image") {
+      const std::string* v = fileName();
       if (!v) break;
-      if (v->empty()) {
-        bad(*v, "a file name");
-        break;
-      }
       o.screenshot = *v;
-    } else if (arg == "--map-image") {
-      const std::string* v = value("a file name");
-      if (!v) break;
-      if (v->empty()) {
-        bad(*v, "a file name");
-        break;
-      }
-      o.screenshot = *v;
-      o.mapImage = true;
+      if (arg == "--map-image") o.mapImage = true;
     } else if (arg == "--at") {
-      const std::string* v = value("a number of seconds");
-      if (!v) break;
-      if (!ParseNumber(*v, o.at) || !std::isfinite(o.at) || o.at < 0 || o.at > kMaxRunSeconds) {
-        bad(*v, "a number of seconds (from 0 to 1e7)");
-        break;
-      }
+      if (!seconds(o.at)) break;
     } else if (arg == "--script" || arg == "--dump-state" || arg == "--record" || arg == "--replay") {
-      const std::string* v = value("a file name");
+      const std::string* v = fileName();
       if (!v) break;
-      if (v->empty()) {
-        bad(*v, "a file name");
-        break;
-      }
-      auto& slot = arg == "--script" ? o.script : arg == "--dump-state" ? o.dumpState : arg == "--record" ? o.record : o.replay;
+      auto& slot = arg == "--script"       ? o.script
+                   : arg == "--dump-state" ? o.dumpState
+                   : arg == "--record"     ? o.record
+                                           : o.replay;
       slot = *v;
     } else if (arg == "--bot") {
       const std::string* v = value("an ending (EndingA or EndingB)");
