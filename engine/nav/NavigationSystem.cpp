@@ -394,9 +394,9 @@ void NavigationSystem::FixedStep(World& world) {
 }
 
 // Agents at rest that nobody comes near sit out the crowd's update: it would not move them,
-// and no other agent would see them (they are beyond every moving agent's query range and
-// touch no other agent). They are taken out of the update by their active flag, so they
-// keep their place in the crowd and its order.
+// and no other agent would see them (each is beyond the query range of every moving agent, and
+// no agent comes within touching distance of it). They are taken out of the update by their
+// active flag, so they keep their place in the crowd and its order.
 void NavigationSystem::SetAside() {
   resting_.clear();
   moving_.clear();
@@ -404,20 +404,38 @@ void NavigationSystem::SetAside() {
     dtCrowdAgent& ag = *crowd_->getEditableAgent(i);
     if (ag.active) (AtRest(ag) ? resting_ : moving_).push_back(&ag);
   }
-  const auto near = [](const dtCrowdAgent& a, const dtCrowdAgent& b, float reach) {
-    reach += a.params.radius + b.params.radius + kRestMargin;
-    return dtVdist2DSqr(a.npos, b.npos) < reach * reach;
+  if (resting_.empty()) return;
+  // Both lists in order along x, so each resting agent looks only at those within the
+  // farthest reach along x.
+  const auto byX = [](const dtCrowdAgent* a, const dtCrowdAgent* b) { return a->npos[0] < b->npos[0]; };
+  std::sort(moving_.begin(), moving_.end(), byX);
+  std::sort(resting_.begin(), resting_.end(), byX);
+  float widest = 0, farthestQuery = 0;
+  for (const dtCrowdAgent* ag : resting_) widest = std::max(widest, ag->params.radius);
+  for (const dtCrowdAgent* ag : moving_) {
+    widest = std::max(widest, ag->params.radius);
+    farthestQuery = std::max(farthestQuery, ag->params.collisionQueryRange);
+  }
+  const float touch = 2 * widest + kRestMargin;
+  // The crowd finds a walker's neighbours within its query range; agents nearer than their
+  // radii and the margin may push each other within the step.
+  const auto seenBy = [](const dtCrowdAgent& ag, const dtCrowdAgent& other, bool moving) {
+    const float d2 = dtVdist2DSqr(ag.npos, other.npos);
+    const float touching = ag.params.radius + other.params.radius + kRestMargin;
+    const float query = other.params.collisionQueryRange;
+    return d2 < touching * touching || (moving && d2 <= query * query);
   };
-  const auto seen = [&](const dtCrowdAgent& ag) {
-    for (const dtCrowdAgent* other : moving_)
-      if (near(ag, *other, std::max(ag.params.collisionQueryRange, other->params.collisionQueryRange)))
-        return true;
-    for (const dtCrowdAgent* other : resting_)
-      if (other != &ag && near(ag, *other, 0)) return true;
+  const auto anyNear = [&](const dtCrowdAgent& ag, const std::vector<dtCrowdAgent*>& others, float reach,
+                           bool moving) {
+    const auto first = std::lower_bound(others.begin(), others.end(), ag.npos[0] - reach,
+                                        [](const dtCrowdAgent* o, float x) { return o->npos[0] < x; });
+    for (auto it = first; it != others.end() && (*it)->npos[0] <= ag.npos[0] + reach; ++it)
+      if (*it != &ag && seenBy(ag, **it, moving)) return true;
     return false;
   };
   for (dtCrowdAgent* ag : resting_)
-    if (!seen(*ag)) setAside_.push_back(ag);
+    if (!anyNear(*ag, moving_, std::max(farthestQuery, touch), true) && !anyNear(*ag, resting_, touch, false))
+      setAside_.push_back(ag);
   for (dtCrowdAgent* ag : setAside_) ag->active = false;
 }
 
