@@ -7,9 +7,11 @@
 #include <RecastAlloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace kw {
@@ -201,7 +203,36 @@ void ErodeFlat(const FlatGrid& grid, int radius, rcCompactHeightfield& chf) {
     if (open[c] && dist[c] < threshold) chf.areas[grid.spanOf[c]] = RC_NULL_AREA;
 }
 
+// Tiles a thread takes at the least: fewer are built on the calling thread alone, where
+// starting threads would cost more than it saves.
+constexpr int kTilesPerThread = 8;
+
+// work(i) for every i below `count`, on up to `threads` threads (the calling one among them).
+template <class F>
+void ForEachSideBySide(int count, int threads, F&& work) {
+  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  threads = std::clamp(std::min(threads, count / kTilesPerThread), 1, kMaxNavBuildThreads);
+  std::atomic<int> next{0};
+  const auto run = [&] {
+    for (int i = next++; i < count; i = next++) work(i);
+  };
+  std::vector<std::jthread> helpers;
+  for (int t = 1; t < threads; ++t) helpers.emplace_back(run);
+  run();
+}
+
 }  // namespace
+
+// A tile's Detour data as built, before the mesh takes it over.
+struct NavMesh::Tile {
+  unsigned char* data = nullptr;
+  int size = 0;
+  std::string error;  // why the tile could not be built
+  Tile() = default;
+  Tile(const Tile&) = delete;
+  Tile& operator=(const Tile&) = delete;
+  ~Tile() { dtFree(data); }
+};
 
 std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string& error) {
   std::vector<NavRect> rects;
@@ -267,9 +298,11 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavBuildInput& input, std::string&
     error = "Detour could not make a query for the mesh";
     return nullptr;
   }
+  std::vector<std::pair<int, int>> tiles;
   for (int y = 0; y < nav->tilesY_; ++y)
-    for (int x = 0; x < nav->tilesX_; ++x)
-      if (!nav->BuildTile(input, x, y, error)) return nullptr;
+    for (int x = 0; x < nav->tilesX_; ++x) tiles.emplace_back(x, y);
+  int tilesBuilt = 0;
+  if (!nav->BuildTiles(input, tiles, tilesBuilt, error)) return nullptr;
 
   const dtNavMesh& built = *nav->mesh_;
   bool any = false;
@@ -300,20 +333,46 @@ bool NavMesh::RebuildAreas(const NavBuildInput& input, const std::vector<NavRect
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) touched[static_cast<std::size_t>(y * tilesX_ + x)] = true;
   }
+  std::vector<std::pair<int, int>> tiles;
   for (int y = 0; y < tilesY_; ++y)
-    for (int x = 0; x < tilesX_; ++x) {
-      if (!touched[static_cast<std::size_t>(y * tilesX_ + x)]) continue;
-      if (!BuildTile(input, x, y, error)) return false;
-      ++rebuilt;
+    for (int x = 0; x < tilesX_; ++x)
+      if (touched[static_cast<std::size_t>(y * tilesX_ + x)]) tiles.emplace_back(x, y);
+  return BuildTiles(input, tiles, rebuilt, error);
+}
+
+bool NavMesh::BuildTiles(const NavBuildInput& input, const std::vector<std::pair<int, int>>& tiles,
+                         int& built, std::string& error) {
+  std::vector<Tile> made(tiles.size());
+  // Each tile reads only the input and the layout, so any number can be built at once.
+  ForEachSideBySide(static_cast<int>(tiles.size()), input.buildThreads, [&](int i) {
+    const auto [x, y] = tiles[static_cast<std::size_t>(i)];
+    BuildTile(input, x, y, made[static_cast<std::size_t>(i)]);
+  });
+  built = 0;
+  bool ok = true;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const auto [x, y] = tiles[i];
+    Tile& tile = made[i];
+    if (const dtTileRef old = mesh_->getTileRefAt(x, y, 0)) mesh_->removeTile(old, nullptr, nullptr);
+    if (tile.data && dtStatusFailed(mesh_->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr)))
+      tile.error = "Detour could not add a tile of the mesh";
+    else
+      tile.data = nullptr;  // the mesh's now (or nothing walkable there)
+    if (tile.error.empty()) {
+      ++built;
+    } else if (ok) {
+      error = tile.error;
+      ok = false;
     }
-  return true;
+  }
+  return ok;
 }
 
 // One tile from scratch: the walkable rectangles that reach it, less the obstacles that
 // reach it, eroded by the clearance, cut into polygons that meet the neighbours' at the edges.
-bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& error) {
-  if (const dtTileRef old = mesh_->getTileRefAt(x, y, 0)) mesh_->removeTile(old, nullptr, nullptr);
-
+// No data and no error: nothing walkable there.
+void NavMesh::BuildTile(const NavBuildInput& input, int x, int y, Tile& tile) const {
+  std::string& error = tile.error;
   const int border = BorderCells(input);
   rcConfig cfg{};
   cfg.cs = input.cellSize;
@@ -347,9 +406,9 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
   if (!chf || !FillWalkable(input.walkable, overhang, cfg, grid, *chf)) {
     error = "the walkable area is too large for one navigation mesh";
-    return false;
+    return;
   }
-  if (chf->spanCount == 0) return true;  // nothing walkable here
+  if (chf->spanCount == 0) return;  // nothing walkable here
 
   rcContext ctx(false);
   // Obstacles are cut out before eroding, so the agent radius is kept around them as well.
@@ -369,7 +428,7 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   // polygons come out as well shaped.
   if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) {
     error = "partitioning the walkable area failed";
-    return false;
+    return;
   }
   RecastPtr<rcContourSet> contours(rcAllocContourSet());
   RecastPtr<rcPolyMesh> poly(rcAllocPolyMesh());
@@ -377,9 +436,9 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
       !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) ||
       !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
     error = "building the polygons failed";
-    return false;
+    return;
   }
-  if (poly->npolys == 0) return true;
+  if (poly->npolys == 0) return;
   for (int i = 0; i < poly->npolys; ++i)
     poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
 
@@ -404,18 +463,8 @@ bool NavMesh::BuildTile(const NavBuildInput& input, int x, int y, std::string& e
   params.ch = cfg.ch;
   params.buildBvTree = true;
 
-  unsigned char* data = nullptr;
-  int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+  if (!dtCreateNavMeshData(&params, &tile.data, &tile.size))
     error = "a tile of the walkable area has too many vertices";
-    return false;
-  }
-  if (dtStatusFailed(mesh_->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
-    dtFree(data);
-    error = "Detour could not add a tile of the mesh";
-    return false;
-  }
-  return true;
 }
 
 NavMesh::~NavMesh() {

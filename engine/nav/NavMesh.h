@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -40,7 +41,12 @@ struct NavBuildInput {
   float agentRadius = 0.3f;
   // The side of one tile; a change rebuilds only the tiles it reaches.
   float tileSize = 8;
+  // Threads that build tiles side by side; 0 takes as many as the machine has, up to
+  // kMaxNavBuildThreads. The mesh is the same however many build it.
+  int buildThreads = 0;
 };
+
+inline constexpr int kMaxNavBuildThreads = 4;
 
 // A built Detour navigation mesh, in square tiles, and a query object on it. The game's
 // (x, y) is Detour's (x, 0, y).
@@ -70,8 +76,14 @@ class NavMesh {
   std::vector<Vec2> FindPath(Vec2 from, Vec2 to, float searchRadius) const;
 
  private:
+  struct Tile;
   NavMesh() = default;
-  bool BuildTile(const NavBuildInput& input, int x, int y, std::string& error);
+  // Builds the tiles (x, y) from `input`, side by side, and puts them in the mesh in the
+  // order given, each in place of the one there was. False with the first failure's error
+  // (its tile left empty) when any failed; `built` counts those that did not.
+  bool BuildTiles(const NavBuildInput& input, const std::vector<std::pair<int, int>>& tiles, int& built,
+                  std::string& error);
+  void BuildTile(const NavBuildInput& input, int x, int y, Tile& tile) const;
 
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;

@@ -1,6 +1,8 @@
 #include <DetourCrowd.h>
+#include <DetourNavMesh.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,48 @@ TEST(NavMesh, TilesRebuiltForObstacleChangesGiveTheMeshOfAWholeBuild) {
   ExpectSameMesh(*mesh, *whole, {{-1, -1}, {53, 25}});
   EXPECT_FALSE(OnMesh(*mesh, {22, 7.9f}));
   EXPECT_TRUE(OnMesh(*mesh, {6, 6}));
+}
+
+// Tiles built side by side on several threads make, byte for byte, the mesh that one thread
+// builds tile by tile; so does a rebuild of many tiles at once.
+TEST(NavMesh, TilesBuiltSideBySideMakeTheMeshOneThreadMakes) {
+  NavBuildInput input;
+  input.walkable = {{{0, 0}, {60, 36}}, {{60, 12}, {72, 20}}};
+  for (int i = 0; i < 40; ++i)
+    input.blockedCircles.push_back(
+        {{3 + static_cast<float>(i % 10) * 5.5f, 4 + static_cast<float>(i / 10) * 8},
+         0.5f + static_cast<float>(i % 3) * 0.4f});
+  input.blockedBoxes = {{{20, 6}, {21, 30}}, {{35, 20}, {55, 21}}};
+  const auto build = [&](int threads, bool rebuild) {
+    NavBuildInput in = input;
+    in.buildThreads = threads;
+    std::string error;
+    auto mesh = NavMesh::Build(in, error);
+    EXPECT_TRUE(mesh) << error;
+    int rebuilt = 0;
+    if (mesh && rebuild) {
+      in.blockedCircles.resize(20);
+      EXPECT_TRUE(mesh->RebuildAreas(in, {{{0, 0}, {60, 36}}}, rebuilt, error)) << error;
+      EXPECT_GT(rebuilt, 8 * kMaxNavBuildThreads);
+    }
+    return mesh;
+  };
+  for (const bool rebuild : {false, true}) {
+    const auto one = build(1, rebuild), many = build(kMaxNavBuildThreads, rebuild);
+    ASSERT_TRUE(one && many);
+    ASSERT_GE(one->tileCount(), 8 * kMaxNavBuildThreads);
+    const dtNavMesh &oneMesh = one->mesh(), &manyMesh = many->mesh();
+    int walkableTiles = 0;
+    for (int i = 0; i < oneMesh.getMaxTiles(); ++i) {
+      const dtMeshTile* a = oneMesh.getTile(i);
+      const dtMeshTile* b = manyMesh.getTile(i);
+      ASSERT_EQ(a->dataSize, b->dataSize) << "tile " << i << (rebuild ? " after the rebuild" : "");
+      if (a->dataSize == 0) continue;
+      ++walkableTiles;
+      EXPECT_EQ(std::memcmp(a->data, b->data, static_cast<std::size_t>(a->dataSize)), 0) << "tile " << i;
+    }
+    EXPECT_GT(walkableTiles, 8 * kMaxNavBuildThreads);
+  }
 }
 
 TEST(NavMesh, AnObstacleThatComesOrGoesRebuildsOnlyTheTilesItReaches) {
