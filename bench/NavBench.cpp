@@ -11,13 +11,18 @@
 #include <vector>
 
 #include "engine/EngineComponents.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/input/InputSystem.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavigationSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/System.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameComponents.h"
 
 namespace {
@@ -187,6 +192,63 @@ void BM_NavBuildGameScene(benchmark::State& state) {
   state.counters["ms"] = Seconds(spent) / static_cast<double>(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_NavBuildGameScene)->Unit(benchmark::kMillisecond);
+
+// The time of the systems added between a StepClockStart and a StepClockStop, step by step.
+struct StepClock {
+  Clock::duration spent{};
+  Clock::time_point started;
+  long steps = 0;
+};
+class StepClockStart : public kw::System {
+ public:
+  explicit StepClockStart(StepClock& clock) : clock_(clock) {}
+  void FixedStep(kw::World&) override { clock_.started = Clock::now(); }
+
+ private:
+  StepClock& clock_;
+};
+class StepClockStop : public kw::System {
+ public:
+  explicit StepClockStop(StepClock& clock) : clock_(clock) {}
+  void FixedStep(kw::World&) override {
+    clock_.spent += Clock::now() - clock_.started;
+    ++clock_.steps;
+  }
+
+ private:
+  StepClock& clock_;
+};
+
+// Scene 1 played headless for a minute of game time (the frames of 1/60 s as the game runs
+// them), with the navigation's physics step (agents read in, the crowd's update, agents moved)
+// clocked alone: the crowd's cost per step on the full map.
+void BM_NavCrowdGameScene(benchmark::State& state) {
+  kw::ComponentRegistry registry;
+  kw::RegisterEngineComponents(registry);
+  RegisterGameComponents(registry);
+  kw::World world({.registry = &registry, .resourceRoots = {KW_ASSETS_DIR}});
+  StepClock clock;
+  // The engine's systems in their order, the clock around navigation.
+  kw::InputSystem::Of(world);
+  kw::UiSystem::Of(world);
+  kw::PhysicsWorld::Of(world);
+  world.AddSystem<StepClockStart>(clock);
+  kw::NavigationSystem& nav = kw::NavigationSystem::Of(world);
+  world.AddSystem<StepClockStop>(clock);
+  kw::AudioSystem::Of(world);
+  world.LoadScene(1);
+  double agents = 0;
+  for (auto _ : state) {
+    world.Frame(1.0 / 60);
+    int active = 0;
+    if (dtCrowd* crowd = nav.crowd())
+      for (int i = 0; i < crowd->getAgentCount(); ++i) active += crowd->getAgent(i)->active ? 1 : 0;
+    agents += active;
+  }
+  state.counters["us"] = Seconds(clock.spent) / static_cast<double>(std::max(1L, clock.steps)) * 1e6;
+  state.counters["agents"] = agents / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NavCrowdGameScene)->Iterations(3600)->Unit(benchmark::kMillisecond);
 
 // A walkable area the size of a full map, 150 x 100 units, with 240 walls (boxes of tiles merged
 // into rectangles) and 80 trees (circles).

@@ -24,7 +24,8 @@ figures=(
   "nav_crowd200_ratio|BM_NavCrowdSideBySide/200|ratio|x|crowd step, 200 agents: engine / raw DetourCrowd|<= 1.5"
   "nav_crowd_standing_engine_us|BM_NavCrowdMostlyStanding|world_us|us/step|crowd step, 20 agents, 17 standing guard apart: engine|"
   "nav_crowd_standing_ratio|BM_NavCrowdMostlyStanding|ratio|x|crowd step, 20 agents, 17 standing: engine / raw DetourCrowd|< 1"
-  "nav_build_game_scene_ms|BM_NavBuildGameScene|ms|ms|navigation mesh build at load, scene 1 (the full map)|<= 20"
+  "nav_crowd_game_scene_us|BM_NavCrowdGameScene/iterations:3600|us|us/step|crowd step on scene 1 (the full map, 23 agents), a minute of play: navigation's physics step|"
+  "nav_build_game_scene_ms|BM_NavBuildGameScene|ms|ms|navigation mesh build at load, scene 1 (the full map; wall time, tiles on up to 4 threads)|<= 20"
   "nav_build_map_ms|BM_NavBuildMap|ms|ms|navigation mesh build at load, 150x100 map with 320 obstacles|< 1000"
   "nav_obstacle_change_ms|BM_NavObstacleChangeMap|ms|ms|one obstacle added or removed on that map: mesh up to date|<< the build"
 )
@@ -41,7 +42,7 @@ na() {
 command -v python3 >/dev/null || na "python3 missing"
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
-"$bench" --benchmark_filter='^BM_(PhysicsRestingFieldSideBySide|PhysicsStepSideBySide|NavCrowdSideBySide|NavCrowdMostlyStanding|NavBuildGameScene|NavBuildMap|NavObstacleChangeMap)' \
+"$bench" --benchmark_filter='^BM_(PhysicsRestingFieldSideBySide|PhysicsStepSideBySide|NavCrowdSideBySide|NavCrowdMostlyStanding|NavCrowdGameScene|NavBuildGameScene|NavBuildMap|NavObstacleChangeMap)' \
   --benchmark_format=json >"$out" 2>/dev/null || na "kw_bench failed"
 
 printf '%s\n' "${figures[@]}" | python3 -c '

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <utility>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 namespace kw {
 
@@ -203,22 +205,28 @@ void ErodeFlat(const FlatGrid& grid, int radius, rcCompactHeightfield& chf) {
     if (open[c] && dist[c] < threshold) chf.areas[grid.spanOf[c]] = RC_NULL_AREA;
 }
 
-// Tiles a thread takes at the least: fewer are built on the calling thread alone, where
-// starting threads would cost more than it saves.
-constexpr int kTilesPerThread = 8;
-
 // work(i) for every i below `count`, on up to `threads` threads (the calling one among them).
+// The browser's build has no threads: there the calling thread does it all.
 template <class F>
-void ForEachSideBySide(int count, int threads, F&& work) {
+void ForEachSideBySide(int count, [[maybe_unused]] int threads, F&& work) {
+#ifndef __EMSCRIPTEN__
+  // Tiles a thread takes at the least: fewer are built on the calling thread alone, where
+  // starting threads would cost more than it saves.
+  constexpr int kTilesPerThread = 8;
   if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
   threads = std::clamp(std::min(threads, count / kTilesPerThread), 1, kMaxNavBuildThreads);
-  std::atomic<int> next{0};
-  const auto run = [&] {
-    for (int i = next++; i < count; i = next++) work(i);
-  };
-  std::vector<std::jthread> helpers;
-  for (int t = 1; t < threads; ++t) helpers.emplace_back(run);
-  run();
+  if (threads > 1) {
+    std::atomic<int> next{0};
+    const auto run = [&] {
+      for (int i = next++; i < count; i = next++) work(i);
+    };
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(run);
+    run();
+    return;
+  }
+#endif
+  for (int i = 0; i < count; ++i) work(i);
 }
 
 }  // namespace
