@@ -1,6 +1,7 @@
 #include "engine/tween/SequenceTween.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -80,8 +81,9 @@ void SequenceTween::Begin() {
     }
     for (const float edge : {p.start, p.start + p.delay, p.start + p.length}) edges_.push_back({edge, i});
   }
-  std::stable_sort(edges_.begin(), edges_.end(),
-                   [](const Edge& a, const Edge& b) { return a.time < b.time; });
+  // In time order, equal times as they came: an insertion sort (the edges are few).
+  for (std::size_t i = 1; i < edges_.size(); ++i)
+    for (std::size_t j = i; j > 0 && edges_[j].time < edges_[j - 1].time; --j) std::swap(edges_[j], edges_[j - 1]);
   passed_ = 0;
 }
 
