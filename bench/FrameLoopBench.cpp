@@ -61,15 +61,16 @@ void BM_BlinkSequences(benchmark::State& state) {
 }
 BENCHMARK(BM_BlinkSequences)->Arg(35);
 
-// A world of objects whose components were found by type, taken down at once: the cost per
-// object stays the same however many there are.
+// A world of objects under one parent (as a map's are) whose components were found by type,
+// taken down at once: the cost per object stays the same however many there are.
 void BM_TearDownFoundObjects(benchmark::State& state) {
   kw::ComponentRegistry registry;
   const auto count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<kw::World>(kw::WorldConfig{.registry = &registry});
-    for (int i = 0; i < count; ++i) world->CreateObject("Faded").AddComponent<Faded>();
+    kw::Transform& map = world->CreateObject("Map").transform();
+    for (int i = 0; i < count; ++i) world->CreateObject("Faded", &map).AddComponent<Faded>();
     benchmark::DoNotOptimize(world->FindObjectOfType<Faded>());
     state.ResumeTiming();
     world.reset();
