@@ -6,7 +6,7 @@
 namespace kw {
 
 Component::~Component() {
-  if (entries_ > 0) owner_->world().lists_.Forget(*this);
+  if (kind_) owner_->world().lists_.Forget(*this);
 }
 
 Transform& Component::transform() const { return owner_->transform(); }

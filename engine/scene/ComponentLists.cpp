@@ -42,6 +42,7 @@ ComponentKind& ComponentLists::KindOf(const Component& c) {
 }
 
 void ComponentLists::Joined(Component& c) {
+  ++structure_;
   c.kind_ = &KindOf(c);
   c.serial_ = ++serials_;
   Update(c);
@@ -68,14 +69,23 @@ void ComponentLists::Update(Component& c) {
   for (const std::size_t slot : kind.lists_) Append(*lists_[slot], c);
 }
 
+// A component is freed after it left its lists, and usually with many others (a scene taken
+// down): one pass over a list drops the entries of every component that left it, so the rest
+// find theirs gone already.
 void ComponentLists::Forget(Component& c) {
+  ++structure_;
   if (c.entries_ == 0 || !c.kind_) return;
+  if (c.listed_) {
+    c.listed_ = false;
+    for (const std::size_t slot : c.kind_->lists_) ++lists_[slot]->left;
+  }
   for (const std::size_t slot : c.kind_->lists_) {
     List& list = *lists_[slot];
     KW_ASSERT(list.visits == 0, "a component freed while its list is visited");
-    std::erase_if(list.entries, [&](const Entry& e) { return e.component == &c; });
+    if (c.entries_ == 0) break;
+    Compact(list);
   }
-  c.entries_ = 0;
+  KW_ASSERT(c.entries_ == 0, "a freed component kept an entry in a list");
 }
 
 // The kind learns which of the lists made since it was last asked it belongs to.

@@ -59,7 +59,14 @@ class ComponentLists {
   // Right before a component is freed: no list keeps it.
   void Forget(Component& c);
   // The order of objects changed (added, moved, reordered, removed).
-  void HierarchyChanged() { ++hierarchy_; }
+  void HierarchyChanged() {
+    ++hierarchy_;
+    ++structure_;
+  }
+  // Anything else that changes which objects and components a walk of the active objects
+  // meets: an object activated, deactivated or destroyed, a component added, destroyed or freed.
+  void StructureChanged() { ++structure_; }
+  std::uint64_t structure() const { return structure_; }
 
   // The list of `slot`'s type, made on first use, compacted and in hierarchy order (while no
   // visit of it runs).
@@ -94,6 +101,7 @@ class ComponentLists {
   std::uint64_t serials_ = 0;
   std::uint64_t hierarchy_ = 1;  // bumped on every change of the object order
   std::uint64_t numbered_ = 0;   // the hierarchy the objects' order numbers are for
+  std::uint64_t structure_ = 1;  // bumped on every change of the hierarchy or of what is alive and active
 };
 
 }  // namespace kw

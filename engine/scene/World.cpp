@@ -238,6 +238,7 @@ void World::PropagateActive(SceneObject& object, bool parentActive) {
   const bool now = parentActive && object.activeSelf_;
   if (now == object.activeInHierarchy_ || object.destroyed()) return;
   if (!now) return Deactivate(object);
+  lists_.StructureChanged();
   object.activeInHierarchy_ = true;
   for (auto& c : object.components_) lists_.Update(*c);
   const Handle<SceneObject> self(object);
@@ -256,6 +257,7 @@ void World::PropagateActive(SceneObject& object, bool parentActive) {
 void World::Deactivate(SceneObject& top) {
   // The whole tree reads as inactive before the first disabling step, so nothing in it hears
   // what that step sets off (a body taking its child trigger areas along).
+  lists_.StructureChanged();
   std::vector<Handle<SceneObject>> going;
   const std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
     if (!o.activeInHierarchy_ || o.destroyed()) return;
@@ -286,6 +288,7 @@ void World::Destroy(SceneObject& object) {
 }
 
 void World::MarkDestroyed(SceneObject& object) {
+  lists_.StructureChanged();
   routines_.StopOwnedBy(&object);
   for (auto& c : object.components_) {
     if (!c->IsAlive()) continue;
@@ -301,6 +304,7 @@ void World::MarkDestroyed(SceneObject& object) {
 
 void World::Destroy(Component& component) {
   if (!component.IsAlive()) return;
+  lists_.StructureChanged();
   if (component.Is<Behaviour>()) routines_.StopStartedBy(static_cast<Behaviour*>(&component));
   Unlist(component);
   component.MarkGone();

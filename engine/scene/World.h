@@ -144,6 +144,10 @@ class World {
       if (ComponentLists::Current(e)) visit(*static_cast<T*>(e.component));
     }
   }
+  // Grows whenever what a walk of the active objects meets may have changed: an object added,
+  // moved, reordered, activated, deactivated or destroyed, a component added, destroyed or
+  // freed. Views kept of the hierarchy compare it to know when to look again.
+  std::uint64_t structureVersion() const { return lists_.structure(); }
   // Every object of every scene (active or not) in hierarchy order; persistent scene last.
   void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
 

@@ -1,6 +1,7 @@
 #include "engine/tween/SequenceTween.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -71,21 +72,26 @@ bool SequenceTween::InsertCallback(float time, std::function<void()> action) {
 }
 
 void SequenceTween::Begin() {
-  for (Part& p : parts_) {
-    if (!p.tween) continue;
-    p.delay = p.tween->settings.delay;
-    p.length = p.tween->Length();
+  edges_.clear();
+  for (std::size_t i = 0; i < parts_.size(); ++i) {
+    Part& p = parts_[i];
+    if (p.tween) {
+      p.delay = p.tween->settings.delay;
+      p.length = p.tween->Length();
+    }
+    for (const float edge : {p.start, p.start + p.delay, p.start + p.length}) edges_.push_back({edge, i});
   }
+  // In time order, equal times as they came: an insertion sort (the edges are few).
+  for (std::size_t i = 1; i < edges_.size(); ++i)
+    for (std::size_t j = i; j > 0 && edges_[j].time < edges_[j - 1].time; --j) std::swap(edges_[j], edges_[j - 1]);
+  passed_ = 0;
 }
 
-float SequenceTween::NextEdge(float limit) const {
-  float next = limit;
-  for (const Part& p : parts_) {
-    if (p.done) continue;
-    for (float edge : {p.start, p.start + p.delay, p.start + p.length})
-      if (edge > cursor_ && edge < next) next = edge;
-  }
-  return next;
+float SequenceTween::NextEdge(float limit) {
+  while (passed_ < edges_.size() && edges_[passed_].time <= cursor_) ++passed_;
+  for (std::size_t i = passed_; i < edges_.size() && edges_[i].time < limit; ++i)
+    if (!parts_[edges_[i].part].done) return edges_[i].time;
+  return limit;
 }
 
 // Moves the cursor edge by edge, so a part that starts when another ends reads the value
@@ -114,6 +120,7 @@ void SequenceTween::Render(float loopTime, std::int64_t) {
 
 void SequenceTween::EnterLoop() {
   cursor_ = 0;
+  passed_ = 0;
   for (Part& p : parts_) {
     p.done = false;
     if (p.tween) p.tween->Rewind();

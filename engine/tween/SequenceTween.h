@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,13 +45,21 @@ class SequenceTween final : public TweenBase {
     float length = 0;
   };
 
+  // A start or end of a part: where a step through the loop stops.
+  struct Edge {
+    float time;
+    std::size_t part;
+  };
+
   bool Open() const;
   bool Accepts(const TweenBase& tween) const;
   void Place(Part part);
-  // The earliest start or end of a part after the cursor, or `limit`.
-  float NextEdge(float limit) const;
+  // The earliest start or end of a part not done yet after the cursor, or `limit`.
+  float NextEdge(float limit);
 
   std::vector<Part> parts_;  // sorted by start; equal starts in order of adding
+  std::vector<Edge> edges_;  // every part's edges in time order, fixed when it starts playing
+  std::size_t passed_ = 0;   // edges at or before the cursor
   float length_ = 0;
   float lastTweenStart_ = 0;
   float cursor_ = 0;

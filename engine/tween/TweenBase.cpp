@@ -54,12 +54,13 @@ void TweenBase::GoTo(double time) {
     return;
   }
   elapsed_ = std::max(elapsed_, time);
-  if (elapsed_ < settings.delay || !Start()) return;
+  if (elapsed_ < settings.delay || (!started_ && !Start())) return;
 
   const float duration = LoopDuration();
-  const bool endless = settings.loops < 0;
-  const float length = settings.delay + duration * static_cast<float>(endless ? 1 : settings.loops);  // Length()
-  if (duration <= 0 || (!endless && elapsed_ >= static_cast<double>(length))) {
+  if (duration <= 0 ||
+      (settings.loops >= 0 &&
+       elapsed_ >= static_cast<double>(settings.delay +
+                                       duration * static_cast<float>(settings.loops)))) {  // Length()
     Finish();
     return;
   }

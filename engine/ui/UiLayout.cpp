@@ -45,9 +45,7 @@ ElementPlace PlaceCanvasRoot(World& world, const Canvas& canvas) {
 }
 
 // An element's rectangles in its local space (an ElementPlace without the matrix).
-struct Bounds {
-  Vec2 min, max, childMin, childMax;
-};
+using Bounds = CanvasLayoutMemo::Bounds;
 
 Bounds BoundsOf(const ElementPlace& place) { return {place.min, place.max, place.childMin, place.childMax}; }
 
@@ -122,15 +120,65 @@ void VisitBelow(SceneObject& object, const ElementPlace& place, bool isCanvas, E
   }
 }
 
+bool Unchanged(const CanvasLayoutMemo::Element& e) {
+  if (Vec2(e.object->transform().localPosition()) != e.local) return false;
+  const UiRect* rect = e.rect;
+  return !rect || (rect->anchoredPosition == e.anchoredPosition && rect->sizeDelta == e.sizeDelta &&
+                   rect->anchorMin == e.anchorMin && rect->anchorMax == e.anchorMax && rect->pivot == e.pivot &&
+                   rect->ignoreSafeArea == e.ignoreSafeArea);
+}
+
+// Where a layout notes what it read: appended to the memo, or over the entries from `next` on
+// (the same elements laid out again).
+struct Notes {
+  CanvasLayoutMemo* memo = nullptr;
+  std::size_t next = 0;
+  bool appending = true;
+};
+
+void LayOutBelow(SceneObject& object, const Bounds& place, bool isCanvas, Notes& notes);
+
+// Lays out the element in its parent's rectangle and what is below it.
+void LayOutElement(SceneObject& object, const Bounds& parent, bool parentIsCanvas, Notes& notes) {
+  Bounds place;
+  LayOutChild(object, parent, parentIsCanvas, place);
+  CanvasLayoutMemo* memo = notes.memo;
+  if (!memo) return LayOutBelow(object, place, false, notes);
+  const Transform& t = object.transform();
+  const UiRect* rect = object.GetComponent<UiRect>();
+  CanvasLayoutMemo::Element e{&object,          rect,   Vec2(t.localPosition()), Vec2(0), Vec2(0), Vec2(0), Vec2(0),
+                              Vec2(0),          false,  parentIsCanvas,          parent,  0};
+  if (rect) {
+    e.anchorMin = rect->anchorMin;
+    e.anchorMax = rect->anchorMax;
+    e.pivot = rect->pivot;
+    e.anchoredPosition = rect->anchoredPosition;
+    e.sizeDelta = rect->sizeDelta;
+    e.ignoreSafeArea = rect->ignoreSafeArea;
+  }
+  std::size_t index = notes.next++;
+  if (notes.appending) {
+    memo->elements.push_back(e);
+  } else if (index < memo->elements.size() && memo->elements[index].object == &object) {
+    memo->elements[index] = e;
+  } else {
+    // Not the elements the memo holds (cannot happen while the structure is the same): the next
+    // layout starts afresh.
+    memo->structure = 0;
+    notes.memo = nullptr;
+    return LayOutBelow(object, place, false, notes);
+  }
+  LayOutBelow(object, place, false, notes);
+  if (notes.memo) memo->elements[index].end = notes.next;
+}
+
 // Lays out what is below the object, as VisitBelow places it, without the matrices.
-void LayOutBelow(SceneObject& object, const Bounds& place, bool isCanvas) {
+void LayOutBelow(SceneObject& object, const Bounds& place, bool isCanvas, Notes& notes) {
   const Transform& t = object.transform();
   for (std::size_t i = 0; i < t.childCount(); ++i) {
     SceneObject& child = t.GetChild(i)->gameObject();
     if (!child.activeInHierarchy() || child.destroyed()) continue;
-    Bounds childPlace;
-    LayOutChild(child, place, isCanvas, childPlace);
-    LayOutBelow(child, childPlace, false);
+    LayOutElement(child, place, isCanvas, notes);
   }
 }
 
@@ -139,7 +187,35 @@ void LayOutBelow(SceneObject& object, const Bounds& place, bool isCanvas) {
 void LayOutCanvas(World& world, Canvas& canvas) {
   SceneObject& root = canvas.gameObject();
   if (!root.activeInHierarchy()) return;
-  LayOutBelow(root, BoundsOf(PlaceCanvasRoot(world, canvas)), true);
+  Notes none;
+  LayOutBelow(root, BoundsOf(PlaceCanvasRoot(world, canvas)), true, none);
+}
+
+void LayOutCanvas(World& world, Canvas& canvas, CanvasLayoutMemo& memo) {
+  SceneObject& root = canvas.gameObject();
+  if (!root.activeInHierarchy()) return;
+  const Bounds place = BoundsOf(PlaceCanvasRoot(world, canvas));
+  // The structure is compared first: while it is the same, every element remembered is alive.
+  if (memo.canvas == &canvas && memo.structure == world.structureVersion() && memo.root == place) {
+    for (std::size_t i = 0; i < memo.elements.size() && memo.structure != 0;) {
+      if (Unchanged(memo.elements[i])) {
+        ++i;
+        continue;
+      }
+      const CanvasLayoutMemo::Element changed = memo.elements[i];  // its entry is written anew
+      Notes again{&memo, i, false};
+      LayOutElement(*changed.object, changed.parent, changed.parentIsCanvas, again);
+      i = again.next;
+    }
+    if (memo.structure != 0) return;
+  }
+  memo.canvas = &canvas;
+  // Read before laying out: anything that changed the structure meanwhile is seen next time.
+  memo.structure = world.structureVersion();
+  memo.root = place;
+  memo.elements.clear();
+  Notes notes{&memo};
+  LayOutBelow(root, place, true, notes);
 }
 
 Vec2 ScreenSizeFor(World& world, const Canvas& canvas) {

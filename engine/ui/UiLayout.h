@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
 #include <glm/mat4x4.hpp>
+
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -53,6 +55,34 @@ void VisitCanvas(World& world, Canvas& canvas, ElementVisitor call, void* visito
 // Lays the canvas out as VisitCanvas does, without working out where on the screen each
 // element lands: what a frame needs when nobody looks at the places.
 void LayOutCanvas(World& world, Canvas& canvas);
+
+// What a canvas's layout read: the objects met (as World::structureVersion tells), the
+// rectangle the screen gives it, and for each element (in hierarchy order) the rectangle it
+// was laid out in and its rectangle settings and local position as the layout left them. An
+// element none of that changed for needs no new layout; one that changed is laid out again
+// with what is below it, from its parent's rectangle.
+struct CanvasLayoutMemo {
+  struct Bounds {
+    Vec2 min{0}, max{0}, childMin{0}, childMax{0};
+    bool operator==(const Bounds&) const = default;
+  };
+  struct Element {
+    SceneObject* object;
+    const UiRect* rect;  // nullptr for a plain object
+    Vec2 local;
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    bool ignoreSafeArea;
+    bool parentIsCanvas;
+    Bounds parent;    // the parent's rectangles it was laid out in
+    std::size_t end;  // the index past the elements below it
+  };
+  const Canvas* canvas = nullptr;
+  std::uint64_t structure = 0;  // 0: nothing remembered
+  Bounds root;
+  std::vector<Element> elements;
+};
+// LayOutCanvas, for the elements whose layout `memo` shows could change since the last one.
+void LayOutCanvas(World& world, Canvas& canvas, CanvasLayoutMemo& memo);
 
 // Lays every screen canvas out again (after the screen changed): the elements whose anchors
 // moved, and by how much, in their parent's canvas units.

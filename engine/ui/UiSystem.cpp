@@ -52,7 +52,8 @@ void Deliver(SceneObject* element, Step step) {
 
 void UiSystem::EndFrame(World& world) {
   ScreenCanvases(world, canvases_);
-  for (Canvas* canvas : canvases_) LayOutCanvas(world, *canvas);
+  if (layouts_.size() < canvases_.size()) layouts_.resize(canvases_.size());
+  for (std::size_t i = 0; i < canvases_.size(); ++i) LayOutCanvas(world, *canvases_[i], layouts_[i]);
 }
 
 UiSystem& UiSystem::Of(World& world) {

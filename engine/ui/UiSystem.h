@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/System.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiLayout.h"
 
 namespace kw {
 
@@ -65,7 +66,8 @@ class UiSystem final : public System {
   float pixelsPerPoint_ = 1;
   bool relayout_ = false;
   std::vector<Press> presses_;
-  std::vector<Canvas*> canvases_;  // kept for the frame's layout, so it allocates nothing
+  std::vector<Canvas*> canvases_;          // kept for the frame's layout, so it allocates nothing
+  std::vector<CanvasLayoutMemo> layouts_;  // what each of them was laid out from last
 };
 
 }  // namespace kw

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiLayout.h"
@@ -229,6 +232,114 @@ TEST(CanvasLayoutTest, AResizeMovesAnchoredElementsAndWhatKeepsTheirPlaces) {
     const auto r = kw::ScreenRectOf(w.world, moving);
     ASSERT_TRUE(r);
     EXPECT_NEAR(r->max.x, screen.insets.left + (700 + drifter.drift) * scale, 1e-2f);
+  }
+}
+
+// Runs a change from its Update, in the middle of a frame, once.
+class Change : public kw::Behaviour {
+ public:
+  void Update() override {
+    if (change) std::exchange(change, nullptr)();
+  }
+  std::function<void()> change;
+};
+
+// The end-of-frame layout passes over a canvas that nothing changed on; every kind of change
+// is still laid out by the end of the frame it was made in.
+TEST(CanvasLayoutTest, AChangeMadeDuringAFrameIsLaidOutByItsEnd) {
+  struct Case {
+    const char* name;
+    std::function<void(kw::World&, kw::Canvas&)> change;
+    const char* element;
+    Vec2 local;  // the element's local position once laid out
+    std::optional<Vec2> anchoredPosition{};
+  };
+  const auto rect = [](kw::World& world, const char* path) {
+    return world.Find(path)->GetComponent<kw::UiRect>();
+  };
+  const Case cases[] = {
+      {"anchored position",
+       [&](kw::World& world, kw::Canvas&) {
+         rect(world, "HUD/Panel/Corner")->anchoredPosition = {-10, 0};
+       },
+       "HUD/Panel/Corner",
+       {190, 100}},
+      {"parent resized",
+       [&](kw::World& world, kw::Canvas&) {
+         rect(world, "HUD/Panel")->sizeDelta = {600, 200};
+       },
+       "HUD/Panel/Corner",
+       {300, 100}},
+      {"anchors moved",
+       [&](kw::World& world, kw::Canvas&) {
+         rect(world, "HUD/Panel/Corner")->anchorMin = rect(world, "HUD/Panel/Corner")->anchorMax = {0, 1};
+       },
+       "HUD/Panel/Corner",
+       {-200, 100}},
+      {"pivot moved",
+       [&](kw::World& world, kw::Canvas&) {
+         rect(world, "HUD/Panel")->pivot = {0, 0};
+       },
+       "HUD/Panel/Corner",
+       {400, 200}},
+      {"moved by code",
+       [](kw::World& world, kw::Canvas&) {
+         world.Find("HUD/Panel/Corner")->transform().SetLocalPosition({150, 80, 0});
+       },
+       "HUD/Panel/Corner",
+       {150, 80},
+       Vec2(-50, -20)},
+      {"plain parent moved",
+       [](kw::World& world, kw::Canvas&) {
+         world.Find("HUD/Panel/Plain")->transform().SetLocalPosition({30, 0, 0});
+       },
+       "HUD/Panel/Plain/Inner",
+       {-230, -100}},
+      {"moved under another parent",
+       [](kw::World& world, kw::Canvas&) {
+         world.Find("HUD/Panel/Corner")->transform().SetParent(&world.Find("HUD")->transform(), false);
+       },
+       "HUD/Corner",
+       {960, 540}},
+      {"canvas rescaled",
+       [](kw::World&, kw::Canvas& canvas) {
+         canvas.referenceResolution = {960, 540};
+       },
+       "HUD/TopRight",
+       {480, 270}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kwtest::UiWorld w;
+    w.ui.SetScreenSize({1920, 1080});
+    kw::SceneObject& hud = w.world.CreateObject("HUD");
+    auto& canvas = hud.AddComponent<kw::Canvas>();
+    const auto element = [&](const char* name, kw::SceneObject& parent, Vec2 anchor, Vec2 pivot,
+                             Vec2 size) -> auto& {
+      kw::SceneObject& e = w.world.CreateObject(name, &parent.transform());
+      auto& r = e.AddComponent<kw::UiRect>();
+      r.anchorMin = r.anchorMax = anchor;
+      r.pivot = pivot;
+      r.sizeDelta = size;
+      return e;
+    };
+    kw::SceneObject& panel = element("Panel", hud, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 200});
+    element("Corner", panel, {1, 1}, {1, 1}, {50, 50});
+    element("Inner", w.world.CreateObject("Plain", &panel.transform()), {0, 0}, {0, 0}, {20, 20});
+    element("TopRight", hud, {1, 1}, {1, 1}, {100, 100});
+    auto& change = w.world.CreateObject("Changer").AddComponent<Change>();
+    w.Frame();
+    w.Frame();
+    ASSERT_EQ(Vec2(w.Object("HUD/Panel/Corner").transform().localPosition()), Vec2(200, 100));
+    ASSERT_EQ(Vec2(w.Object("HUD/Panel/Plain/Inner").transform().localPosition()), Vec2(-200, -100));
+
+    change.change = [&] { c.change(w.world, canvas); };
+    w.Frame();
+    kw::SceneObject& changed = w.Object(c.element);
+    EXPECT_EQ(Vec2(changed.transform().localPosition()), c.local);
+    if (c.anchoredPosition) {
+      EXPECT_EQ(changed.GetComponent<kw::UiRect>()->anchoredPosition, *c.anchoredPosition);
+    }
   }
 }
 
