@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
@@ -80,7 +81,10 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw
     renderer.SetDrawEveryFrame(!(options.screenshot && !requested) && !automation.screenshotAhead());
     const Clock::time_point frameStart = Clock::now();
     world.Frame(frame);
-    if (renderer.drewLastFrame()) window.SwapBuffers();
+    if (renderer.drewLastFrame()) {
+      window.SwapBuffers();
+      kw::AudioSystem::Of(world).HoldDeviceBack(false);
+    }
     if (requested && !options.seconds) break;
     if (!capture && world.time().targetFrameRate > 0) {
       const auto budget = std::chrono::duration<double>(1.0 / world.time().targetFrameRate);

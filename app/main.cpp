@@ -150,7 +150,11 @@ int main(int argc, char** argv) {
   kw::AddEngineSystems(world);
   // A bot plays with a player's inputs, fed through the automation (and so recorded).
   Bot* bot = options.bot ? &world.AddSystem<Bot>(automation, *BotEndingFromName(*options.bot)) : nullptr;
-  if (options.headless) kw::AudioSystem::Of(world).SetMuted(true);
+  // A windowed run opens the sound device once its first picture is shown (RunWindowed).
+  if (options.headless)
+    kw::AudioSystem::Of(world).SetMuted(true);
+  else
+    kw::AudioSystem::Of(world).HoldDeviceBack(true);
   // The interface is laid out for the real screen from the first creation step on: the
   // window's drawing area, or the --window size of a headless run.
   kw::UiSystem::Of(world).SetScreenSize(
