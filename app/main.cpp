@@ -167,6 +167,8 @@ int main(int argc, char** argv) {
                  world.buildSceneCount());
     return 2;
   }
+  kw::RenderSystem* renderer = window ? app::AddRenderer(world, options) : nullptr;
+  if (window && !renderer) return 1;
   if (!world.LoadScene(scene)) {
     std::fprintf(stderr, "kindlewood: scene %d could not be loaded (see the log above)\n", scene);
     return 1;
@@ -174,7 +176,7 @@ int main(int argc, char** argv) {
 
   app::Options run = options;
   run.frameTime = frameTime;
-  int code = window ? app::RunWindowed(world, *window, run, automation)
+  int code = window ? app::RunWindowed(world, *window, *renderer, run, automation)
                     : (RunHeadless(world, run, automation, frameTime), 0);
   automation.Finish();
   if (bot) {
