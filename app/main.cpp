@@ -28,6 +28,14 @@
 // The browser build has its own main, driven by the page (app/WebMain.cpp).
 #ifndef __EMSCRIPTEN__
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KW_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace {
 
 std::optional<std::filesystem::path> Path(const std::optional<std::string>& file) {
@@ -198,6 +206,16 @@ int main(int argc, char** argv) {
                  prefs.path().c_str());
     if (code == 0) code = 1;
   }
+#if !KW_LEAK_CHECKED
+  // Everything the player has is saved by now. The window, and the GL driver's threads and
+  // compiled shaders behind it, are left to the system, which drops them at once: taking them
+  // down one by one would keep the closing game on the screen for longer than its first frame
+  // took to draw. (A leak-checked build takes everything down, so its check sees what is left.)
+  if (window) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+#endif
   return code;
 }
 
