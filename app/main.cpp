@@ -175,8 +175,7 @@ int main(int argc, char** argv) {
                  world.buildSceneCount());
     return 2;
   }
-  kw::RenderSystem* renderer = window ? app::AddRenderer(world, options) : nullptr;
-  if (window && !renderer) return 1;
+  kw::RenderSystem* renderer = window ? &app::AddRenderer(world, options) : nullptr;
   if (!world.LoadScene(scene)) {
     std::fprintf(stderr, "kindlewood: scene %d could not be loaded (see the log above)\n", scene);
     return 1;

@@ -88,13 +88,14 @@ std::string UploadAtlasPage(const std::filesystem::path& file, int size, int lay
   return "";
 }
 
-std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path> files, int size) {
+std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path> files, int size,
+                                              std::function<void()> job) {
 #ifdef __EMSCRIPTEN__
-  (void)files, (void)size;
+  (void)files, (void)size, (void)job;
   return nullptr;
 #else
   const Egl* egl = Egl::Loaded();
-  if (!egl || files.empty()) return nullptr;
+  if (!egl) return nullptr;
   EGLDisplay display = egl->getCurrentDisplay();
   EGLContext shared = egl->getCurrentContext();
   if (display == EGL_NO_DISPLAY || shared == EGL_NO_CONTEXT) return nullptr;
@@ -106,7 +107,7 @@ std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path>
   const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
   EGLContext context = egl->createContext(display, config, shared, version);
   if (context == EGL_NO_CONTEXT) return nullptr;
-  std::unique_ptr<PageLoader> loader(new PageLoader(std::move(files), size));
+  std::unique_ptr<PageLoader> loader(new PageLoader(std::move(files), size, std::move(job)));
   loader->display_ = display;
   loader->context_ = context;
   loader->thread_ = std::thread([l = loader.get()] { l->Upload(); });
@@ -117,9 +118,20 @@ std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path>
 void PageLoader::Upload() {
 #ifndef __EMSCRIPTEN__
   const Egl& egl = *Egl::Loaded();
-  // No surface: the context only fills textures.
-  if (!egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) return;
+  // No surface: the context only fills shared objects.
+  if (!egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
+    jobDone_.set_value();
+    return;
+  }
   current_ = true;
+  if (job_) job_();
+  // Whole before the renderer's context uses what the job made.
+  glFinish();
+  jobDone_.set_value();
+  if (files_.empty()) {
+    egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    return;
+  }
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
   glTexStorage3D(GL_TEXTURE_2D_ARRAY, 1, GL_RGBA8, size_, size_, pageCount());
@@ -134,9 +146,15 @@ void PageLoader::Upload() {
 #endif
 }
 
+bool PageLoader::WaitForJob() {
+  if (jobWaited_.valid()) jobWaited_.get();
+  return current_;
+}
+
 unsigned PageLoader::Finish() {
   if (!finished_) {
     finished_ = true;
+    WaitForJob();
     thread_.join();
     for (const std::string& error : errors_) Log::Error(error);
     if (!current_)
