@@ -104,13 +104,15 @@ std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path>
   if (!egl->queryContext(display, shared, EGL_CONFIG_ID, &configId)) return nullptr;
   const EGLint byId[] = {EGL_CONFIG_ID, configId, EGL_NONE};
   if (!egl->chooseConfig(display, byId, &config, 1, &count) || count != 1) return nullptr;
-  const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
-  EGLContext context = egl->createContext(display, config, shared, version);
-  if (context == EGL_NO_CONTEXT) return nullptr;
   std::unique_ptr<PageLoader> loader(new PageLoader(std::move(files), size, std::move(job)));
   loader->display_ = display;
-  loader->context_ = context;
-  loader->thread_ = std::thread([l = loader.get()] { l->Upload(); });
+  // Making the context takes a while too, so the thread does it.
+  loader->thread_ = std::thread([l = loader.get(), config, shared] {
+    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
+    EGLContext context = Egl::Loaded()->createContext(l->display_, config, shared, version);
+    if (context != EGL_NO_CONTEXT) l->context_ = context;
+    l->Upload();
+  });
   return loader;
 #endif
 }
@@ -119,7 +121,7 @@ void PageLoader::Upload() {
 #ifndef __EMSCRIPTEN__
   const Egl& egl = *Egl::Loaded();
   // No surface: the context only fills shared objects.
-  if (!egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
+  if (!context_ || !egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
     jobDone_.set_value();
     return;
   }
@@ -158,7 +160,7 @@ unsigned PageLoader::Finish() {
     thread_.join();
     for (const std::string& error : errors_) Log::Error(error);
     if (!current_)
-      Log::Debug("render: no context of its own to load atlas pages with; the first frame loads them");
+      Log::Debug("render: no context of its own to load with; the renderer builds and uploads in its own");
   }
   return std::exchange(texture_, 0);
 }
