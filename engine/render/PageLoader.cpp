@@ -88,12 +88,21 @@ std::string UploadAtlasPage(const std::filesystem::path& file, int size, int lay
   return "";
 }
 
+#ifdef __EMSCRIPTEN__
+
+// The browser has no second context to load with: the renderer builds and uploads itself.
+std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path>, int,
+                                              std::function<void()>) {
+  return nullptr;
+}
+bool PageLoader::WaitForJob() { return false; }
+unsigned PageLoader::Finish() { return 0; }
+PageLoader::~PageLoader() = default;
+
+#else
+
 std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path> files, int size,
                                               std::function<void()> job) {
-#ifdef __EMSCRIPTEN__
-  (void)files, (void)size, (void)job;
-  return nullptr;
-#else
   const Egl* egl = Egl::Loaded();
   if (!egl) return nullptr;
   EGLDisplay display = egl->getCurrentDisplay();
@@ -114,11 +123,9 @@ std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path>
     l->Upload();
   });
   return loader;
-#endif
 }
 
 void PageLoader::Upload() {
-#ifndef __EMSCRIPTEN__
   const Egl& egl = *Egl::Loaded();
   // No surface: the context only fills shared objects.
   if (!context_ || !egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
@@ -145,7 +152,6 @@ void PageLoader::Upload() {
   // Whole before the renderer's context samples it.
   glFinish();
   egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-#endif
 }
 
 bool PageLoader::WaitForJob() {
@@ -169,9 +175,9 @@ PageLoader::~PageLoader() {
   // An array never handed over goes with the loader; a handed-over one lives on in the
   // renderer's context (the two share their objects).
   if (const unsigned texture = Finish()) glDeleteTextures(1, &texture);
-#ifndef __EMSCRIPTEN__
   if (const Egl* egl = Egl::Loaded(); egl && context_) egl->destroyContext(display_, context_);
-#endif
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace kw

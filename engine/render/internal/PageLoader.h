@@ -42,6 +42,7 @@ class PageLoader {
   std::vector<std::filesystem::path> files_;
   int size_;
   std::function<void()> job_;
+#ifndef __EMSCRIPTEN__
   std::promise<void> jobDone_;
   std::future<void> jobWaited_ = jobDone_.get_future();
   void* display_ = nullptr;
@@ -51,6 +52,7 @@ class PageLoader {
   bool current_ = false;             // the thread could make its context current
   bool finished_ = false;
   std::thread thread_;
+#endif
 };
 
 }  // namespace kw
