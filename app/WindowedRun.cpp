@@ -39,22 +39,21 @@ std::unique_ptr<kw::Window> OpenGameWindow(const Options& options) {
   return window;
 }
 
-kw::RenderSystem& AddRenderer(kw::World& world, const Options& options) {
+kw::RenderSystem* AddRenderer(kw::World& world, const Options& options) {
   world.AddSystem<kw::DebugDraw>();
   auto& renderer = world.AddSystem<kw::RenderSystem>(world);
+  if (!renderer.ok()) {
+    std::fprintf(stderr, "kindlewood: the renderer could not start (see the log above)\n");
+    return nullptr;
+  }
   renderer.SetDebugOverlay(options.debugOverlay);
   renderer.AddScreenPass([](kw::World& w, kw::DrawList& out, kw::Vec2 screen, kw::SpriteLibrary& sprites,
                             kw::GlyphAtlas* atlas) { kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas); });
-  return renderer;
+  return &renderer;
 }
 
 int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer, const Options& options,
                 kw::Automation& automation) {
-  // Known once the programs, built beside the scene load, are done.
-  if (!renderer.ok()) {
-    std::fprintf(stderr, "kindlewood: the renderer could not start (see the log above)\n");
-    return 1;
-  }
   // The window's keys and mouse go through the automation, so a recording keeps them.
   world.AddSystem<kw::WindowSystem>(
       world, window, renderer,

@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
                  world.buildSceneCount());
     return 2;
   }
-  kw::RenderSystem* renderer = window ? &app::AddRenderer(world, options) : nullptr;
+  kw::RenderSystem* renderer = window ? app::AddRenderer(world, options) : nullptr;
+  if (window && !renderer) return 1;
   if (!world.LoadScene(scene)) {
     std::fprintf(stderr, "kindlewood: scene %d could not be loaded (see the log above)\n", scene);
     return 1;

@@ -20,7 +20,7 @@ constexpr int kPagesUnit = 0, kOwnUnit = 1, kGlyphUnit = 2, kLightUnit = 3, kLat
 // The kind number of text quads, after the material kinds.
 constexpr float kTextKind = 6;
 
-GLuint Compile(GLenum stage, const char* source, std::vector<std::string>& errors) {
+GLuint Compile(GLenum stage, const char* source, bool& ok) {
   const GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
@@ -29,7 +29,8 @@ GLuint Compile(GLenum stage, const char* source, std::vector<std::string>& error
   if (!compiled) {
     char log[2048] = {};
     glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    errors.push_back(std::string("a shader did not compile: ") + log);
+    Log::Error(std::string("a shader did not compile: ") + log);
+    ok = false;
   }
   return shader;
 }
@@ -55,6 +56,17 @@ GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, GLi
 }  // namespace
 
 GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&sprites), atlas_(atlas) {
+  sprite_ = Build(shaders::kSpriteFragment);
+  light_ = Build(shaders::kLightFragment);
+  glUseProgram(sprite_.id);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uPages"), kPagesUnit);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uTexture"), kOwnUnit);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uGlyphs"), kGlyphUnit);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uLightMap"), kLightUnit);
+  glUniform1i(glGetUniformLocation(sprite_.id, "uLaterPages"), kLaterPagesUnit);
+  firstSlotsUniform_ = glGetUniformLocation(sprite_.id, "uFirstSlots");
+  glUseProgram(0);
+
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -83,12 +95,11 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
   const SpriteAtlas* spriteAtlas = sprites_->atlas();
   pageSlot_.assign(static_cast<std::size_t>(spriteAtlas ? spriteAtlas->pageCount : 0), -1);
   pageLoaded_.assign(pageSlot_.size(), false);
-  // Where it can, the programs are built, and the first pages uploaded, on a thread of their own.
-  std::vector<std::filesystem::path> files;
-  for (int page = 0; spriteAtlas && page < spriteAtlas->firstPages; ++page)
-    files.push_back(spriteAtlas->PageFile(page));
-  loader_ = PageLoader::Start(std::move(files), spriteAtlas ? spriteAtlas->pageSize : 0, [this] { BuildPrograms(); });
-  if (!loader_) BuildPrograms();
+  if (spriteAtlas && spriteAtlas->firstPages > 0) {
+    std::vector<std::filesystem::path> files;
+    for (int page = 0; page < spriteAtlas->firstPages; ++page) files.push_back(spriteAtlas->PageFile(page));
+    loader_ = PageLoader::Start(std::move(files), spriteAtlas->pageSize);
+  }
   // Till then (and without an atlas) both page units hold one empty layer, so every sampler has a texture.
   for (const int unit : {kPagesUnit, kLaterPagesUnit}) {
     glActiveTexture(GL_TEXTURE0 + unit);
@@ -124,34 +135,9 @@ GpuRenderer::~GpuRenderer() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-bool GpuRenderer::ok() {
-  WaitForPrograms();
-  return buildErrors_.empty();
-}
-
-void GpuRenderer::WaitForPrograms() {
-  if (programsReady_) return;
-  programsReady_ = true;
-  if (loader_ && !loader_->WaitForJob()) BuildPrograms();  // the loader had no context to build them in
-  for (const std::string& error : buildErrors_) Log::Error(error);
-}
-
-void GpuRenderer::BuildPrograms() {
-  sprite_ = Build(shaders::kSpriteFragment);
-  light_ = Build(shaders::kLightFragment);
-  glUseProgram(sprite_.id);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uPages"), kPagesUnit);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uTexture"), kOwnUnit);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uGlyphs"), kGlyphUnit);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uLightMap"), kLightUnit);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uLaterPages"), kLaterPagesUnit);
-  firstSlotsUniform_ = glGetUniformLocation(sprite_.id, "uFirstSlots");
-  glUseProgram(0);
-}
-
 GpuRenderer::Program GpuRenderer::Build(const char* fragment) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, shaders::kSpriteVertex, buildErrors_);
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, buildErrors_);
+  const GLuint vs = Compile(GL_VERTEX_SHADER, shaders::kSpriteVertex, ok_);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, ok_);
   Program p;
   p.id = glCreateProgram();
   glAttachShader(p.id, vs);
@@ -164,7 +150,8 @@ GpuRenderer::Program GpuRenderer::Build(const char* fragment) {
   if (!linked) {
     char log[2048] = {};
     glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-    buildErrors_.push_back(std::string("a shader program did not link: ") + log);
+    Log::Error(std::string("a shader program did not link: ") + log);
+    ok_ = false;
   }
   p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
   p.viewportSize = glGetUniformLocation(p.id, "uViewportSize");
@@ -226,7 +213,6 @@ void GpuRenderer::PreparePages(std::initializer_list<const DrawList*> lists) {
 }
 
 bool GpuRenderer::AdoptLoadedPages() {
-  WaitForPrograms();
   if (!loader_) return false;
   const unsigned texture = loader_->Finish();
   const int pages = loader_->pageCount();
@@ -309,7 +295,6 @@ void GpuRenderer::ResizeLightMap() {
 }
 
 void GpuRenderer::BeginFrame(int width, int height, Color background) {
-  WaitForPrograms();
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   drawCalls_ = 0;

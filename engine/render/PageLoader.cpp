@@ -90,21 +90,16 @@ std::string UploadAtlasPage(const std::filesystem::path& file, int size, int lay
 
 #ifdef __EMSCRIPTEN__
 
-// The browser has no second context to load with: the renderer builds and uploads itself.
-std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path>, int,
-                                              std::function<void()>) {
-  return nullptr;
-}
-bool PageLoader::WaitForJob() { return false; }
+// The browser has no second context to load with: the renderer uploads the pages itself.
+std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path>, int) { return nullptr; }
 unsigned PageLoader::Finish() { return 0; }
 PageLoader::~PageLoader() = default;
 
 #else
 
-std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path> files, int size,
-                                              std::function<void()> job) {
+std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path> files, int size) {
   const Egl* egl = Egl::Loaded();
-  if (!egl) return nullptr;
+  if (!egl || files.empty()) return nullptr;
   EGLDisplay display = egl->getCurrentDisplay();
   EGLContext shared = egl->getCurrentContext();
   if (display == EGL_NO_DISPLAY || shared == EGL_NO_CONTEXT) return nullptr;
@@ -113,7 +108,7 @@ std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path>
   if (!egl->queryContext(display, shared, EGL_CONFIG_ID, &configId)) return nullptr;
   const EGLint byId[] = {EGL_CONFIG_ID, configId, EGL_NONE};
   if (!egl->chooseConfig(display, byId, &config, 1, &count) || count != 1) return nullptr;
-  std::unique_ptr<PageLoader> loader(new PageLoader(std::move(files), size, std::move(job)));
+  std::unique_ptr<PageLoader> loader(new PageLoader(std::move(files), size));
   loader->display_ = display;
   // Making the context takes a while too, so the thread does it.
   loader->thread_ = std::thread([l = loader.get(), config, shared] {
@@ -127,20 +122,9 @@ std::unique_ptr<PageLoader> PageLoader::Start(std::vector<std::filesystem::path>
 
 void PageLoader::Upload() {
   const Egl& egl = *Egl::Loaded();
-  // No surface: the context only fills shared objects.
-  if (!context_ || !egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
-    jobDone_.set_value();
-    return;
-  }
+  // No surface: the context only fills textures.
+  if (!context_ || !egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) return;
   current_ = true;
-  if (job_) job_();
-  // Whole before the renderer's context uses what the job made.
-  glFinish();
-  jobDone_.set_value();
-  if (files_.empty()) {
-    egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    return;
-  }
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
   glTexStorage3D(GL_TEXTURE_2D_ARRAY, 1, GL_RGBA8, size_, size_, pageCount());
@@ -154,19 +138,13 @@ void PageLoader::Upload() {
   egl.makeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-bool PageLoader::WaitForJob() {
-  if (jobWaited_.valid()) jobWaited_.get();
-  return current_;
-}
-
 unsigned PageLoader::Finish() {
   if (!finished_) {
     finished_ = true;
-    WaitForJob();
     thread_.join();
     for (const std::string& error : errors_) Log::Error(error);
     if (!current_)
-      Log::Debug("render: no context of its own to load with; the renderer builds and uploads in its own");
+      Log::Debug("render: no context of its own to load atlas pages with; the first frame loads them");
   }
   return std::exchange(texture_, 0);
 }

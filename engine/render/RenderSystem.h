@@ -61,8 +61,6 @@ class RenderSystem : public System {
 
   SpriteLibrary& sprites() { return sprites_; }
   const RenderStats& stats() const { return stats_; }
-  // False (after a logged error) when a shader did not build; waits for the programs when
-  // they are built on a thread of their own.
   bool ok() const;
 
   void EndFrame(World& world) override;

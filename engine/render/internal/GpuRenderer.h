@@ -37,9 +37,8 @@ class GpuRenderer {
   GpuRenderer(const GpuRenderer&) = delete;
   GpuRenderer& operator=(const GpuRenderer&) = delete;
 
-  // False (after a logged error) when a shader did not build. Waits for the programs when they
-  // are built aside.
-  bool ok();
+  // False (after a logged error) when a shader did not build.
+  bool ok() const { return ok_; }
 
   void BeginFrame(int width, int height, Color background);
   // Clears the light map to `ambient` and adds the light quads (see AddLightQuads).
@@ -83,8 +82,6 @@ class GpuRenderer {
     bool operator==(const Binding&) const = default;
   };
   Program Build(const char* fragment);
-  void BuildPrograms();
-  void WaitForPrograms();
   Binding BindingFor(const DrawRun& run);
   unsigned OwnTexture(int image);
   void UploadGlyphs();
@@ -100,8 +97,7 @@ class GpuRenderer {
 
   SpriteLibrary* sprites_;
   GlyphAtlas* atlas_;
-  std::vector<std::string> buildErrors_;  // logged once the programs are waited for
-  bool programsReady_ = false;
+  bool ok_ = true;
   Program sprite_, light_;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   std::size_t indexQuads_ = 0;
