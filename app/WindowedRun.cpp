@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
@@ -38,16 +39,21 @@ std::unique_ptr<kw::Window> OpenGameWindow(const Options& options) {
   return window;
 }
 
-int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw::Automation& automation) {
+kw::RenderSystem* AddRenderer(kw::World& world, const Options& options) {
   world.AddSystem<kw::DebugDraw>();
   auto& renderer = world.AddSystem<kw::RenderSystem>(world);
   if (!renderer.ok()) {
     std::fprintf(stderr, "kindlewood: the renderer could not start (see the log above)\n");
-    return 1;
+    return nullptr;
   }
   renderer.SetDebugOverlay(options.debugOverlay);
   renderer.AddScreenPass([](kw::World& w, kw::DrawList& out, kw::Vec2 screen, kw::SpriteLibrary& sprites,
                             kw::GlyphAtlas* atlas) { kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas); });
+  return &renderer;
+}
+
+int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer, const Options& options,
+                kw::Automation& automation) {
   // The window's keys and mouse go through the automation, so a recording keeps them.
   world.AddSystem<kw::WindowSystem>(
       world, window, renderer,
@@ -80,7 +86,10 @@ int RunWindowed(kw::World& world, kw::Window& window, const Options& options, kw
     renderer.SetDrawEveryFrame(!(options.screenshot && !requested) && !automation.screenshotAhead());
     const Clock::time_point frameStart = Clock::now();
     world.Frame(frame);
-    if (renderer.drewLastFrame()) window.SwapBuffers();
+    if (renderer.drewLastFrame()) {
+      window.SwapBuffers();
+      kw::AudioSystem::Of(world).HoldDeviceBack(false);
+    }
     if (requested && !options.seconds) break;
     if (!capture && world.time().targetFrameRate > 0) {
       const auto budget = std::chrono::duration<double>(1.0 / world.time().targetFrameRate);

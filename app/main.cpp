@@ -28,6 +28,14 @@
 // The browser build has its own main, driven by the page (app/WebMain.cpp).
 #ifndef __EMSCRIPTEN__
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KW_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace {
 
 std::optional<std::filesystem::path> Path(const std::optional<std::string>& file) {
@@ -150,7 +158,11 @@ int main(int argc, char** argv) {
   kw::AddEngineSystems(world);
   // A bot plays with a player's inputs, fed through the automation (and so recorded).
   Bot* bot = options.bot ? &world.AddSystem<Bot>(automation, *BotEndingFromName(*options.bot)) : nullptr;
-  if (options.headless) kw::AudioSystem::Of(world).SetMuted(true);
+  // A windowed run opens the sound device once its first picture is shown (RunWindowed).
+  if (options.headless)
+    kw::AudioSystem::Of(world).SetMuted(true);
+  else
+    kw::AudioSystem::Of(world).HoldDeviceBack(true);
   // The interface is laid out for the real screen from the first creation step on: the
   // window's drawing area, or the --window size of a headless run.
   kw::UiSystem::Of(world).SetScreenSize(
@@ -163,6 +175,8 @@ int main(int argc, char** argv) {
                  world.buildSceneCount());
     return 2;
   }
+  kw::RenderSystem* renderer = window ? app::AddRenderer(world, options) : nullptr;
+  if (window && !renderer) return 1;
   if (!world.LoadScene(scene)) {
     std::fprintf(stderr, "kindlewood: scene %d could not be loaded (see the log above)\n", scene);
     return 1;
@@ -170,7 +184,7 @@ int main(int argc, char** argv) {
 
   app::Options run = options;
   run.frameTime = frameTime;
-  int code = window ? app::RunWindowed(world, *window, run, automation)
+  int code = window ? app::RunWindowed(world, *window, *renderer, run, automation)
                     : (RunHeadless(world, run, automation, frameTime), 0);
   automation.Finish();
   if (bot) {
@@ -192,6 +206,16 @@ int main(int argc, char** argv) {
                  prefs.path().c_str());
     if (code == 0) code = 1;
   }
+#if !KW_LEAK_CHECKED
+  // Everything the player has is saved by now. The window, and the GL driver's threads and
+  // compiled shaders behind it, are left to the system, which drops them at once: taking them
+  // down one by one would keep the closing game on the screen for longer than its first frame
+  // took to draw. (A leak-checked build takes everything down, so its check sees what is left.)
+  if (window) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+#endif
   return code;
 }
 

@@ -118,6 +118,7 @@ void AudioSystem::BeginFrame(World& world) {
     if (ended && voice.source) alDeleteSources(1, &voice.source);
     return ended;
   });
+  if (!device_ && !voices_.empty()) OpenDevice();
 }
 
 AudioSystem::Voice* AudioSystem::Find(VoiceId id) {
@@ -133,12 +134,15 @@ const AudioSystem::Voice* AudioSystem::Find(VoiceId id) const {
 }
 
 bool AudioSystem::OpenDevice() {
-  if (muted_) return false;
+  if (muted_ || held_) return false;
   if (!device_) {
     device_ = AudioDevice::Acquire();
-    if (device_) ApplyMasterGain();
+    if (!device_) return false;
+    ApplyMasterGain();
+    for (Voice& voice : voices_)
+      if (!voice.source) StartSource(voice);
   }
-  return device_ != nullptr;
+  return true;
 }
 
 void AudioSystem::ReleaseDevice() {
@@ -180,6 +184,8 @@ void AudioSystem::StartSource(Voice& voice) {
   alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
   voice.source = source;
   ApplySettings(voice);
+  // A voice that waited for the device goes on from where it is on the virtual clock.
+  if (voice.position > 0) alSourcef(source, AL_SEC_OFFSET, voice.position);
   alSourcePlay(source);
 }
 

@@ -29,9 +29,11 @@ struct VoiceSettings {
 
 // The sound of one world: the clip cache, the mixer and the playing voices.
 //
-// The OpenAL device opens when the first voice starts. Without a device, or when muted,
-// everything still runs on a virtual clock of real time: voices start, report that they
-// play, and end when their clip would have ended, only no sound is made.
+// The OpenAL device opens when the first voice starts (or, while it is held back, at the
+// start of the first frame after it is let go). Without a device, or when muted, everything
+// still runs on a virtual clock of real time: voices start, report that they play, and end
+// when their clip would have ended, only no sound is made. Voices playing when the device
+// opens are heard from where they are on that clock.
 class AudioSystem : public System {
  public:
   explicit AudioSystem(World& world);
@@ -43,9 +45,12 @@ class AudioSystem : public System {
   static AudioSystem& Of(World& world);
 
   // Muted, no device is opened (one already open is let go); playing voices go on silently.
-  // Unmuting lets the next voice open the device.
+  // Unmuting lets the next voice, or the next frame while voices play, open the device.
   void SetMuted(bool muted);
   bool muted() const { return muted_; }
+  // Held back, no device is opened yet (opening one takes a while: the window shows its first
+  // picture first); voices go on silently. Let go, the next frame opens it for them.
+  void HoldDeviceBack(bool held) { held_ = held; }
   // A device is open and sound is made.
   bool audible() const { return device_ != nullptr; }
 
@@ -70,7 +75,8 @@ class AudioSystem : public System {
   // The resource paths of the playing voices' clips, oldest first.
   std::vector<std::string> playingClips() const;
 
-  // Ends the voices whose clips have played out.
+  // Ends the voices whose clips have played out; opens the device for the others when they
+  // wait for it.
   void BeginFrame(World& world) override;
 
  private:
@@ -93,6 +99,7 @@ class AudioSystem : public System {
 
   World& world_;
   bool muted_ = false;
+  bool held_ = false;
   std::shared_ptr<AudioDevice> device_;
   AudioMixer mixer_;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;  // nullptr: failed

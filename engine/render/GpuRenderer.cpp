@@ -1,16 +1,13 @@
 #include "engine/render/internal/GpuRenderer.h"
 
 #include <GLES3/gl3.h>
-#include <fcntl.h>
 #include <stb_image.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/internal/PageLoader.h"
 #include "engine/render/internal/Shaders.h"
 #include "engine/text/GlyphAtlas.h"
 
@@ -56,28 +53,6 @@ GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, GLi
   return id;
 }
 
-// A page file mapped read-only for its upload.
-struct MappedFile {
-  explicit MappedFile(const std::filesystem::path& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-      // Populated at once: one call instead of a fault per page of the file.
-      void* p = mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                     fd, 0);
-      if (p != MAP_FAILED) data = p, size = static_cast<std::size_t>(status.st_size);
-    }
-    if (fd >= 0) close(fd);
-  }
-  ~MappedFile() {
-    if (data) munmap(data, size);
-  }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  void* data = nullptr;
-  std::size_t size = 0;
-};
-
 }  // namespace
 
 GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&sprites), atlas_(atlas) {
@@ -120,6 +95,11 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
   const SpriteAtlas* spriteAtlas = sprites_->atlas();
   pageSlot_.assign(static_cast<std::size_t>(spriteAtlas ? spriteAtlas->pageCount : 0), -1);
   pageLoaded_.assign(pageSlot_.size(), false);
+  if (spriteAtlas && spriteAtlas->firstPages > 0) {
+    std::vector<std::filesystem::path> files;
+    for (int page = 0; page < spriteAtlas->firstPages; ++page) files.push_back(spriteAtlas->PageFile(page));
+    loader_ = PageLoader::Start(std::move(files), spriteAtlas->pageSize);
+  }
   // Till then (and without an atlas) both page units hold one empty layer, so every sampler has a texture.
   for (const int unit : {kPagesUnit, kLaterPagesUnit}) {
     glActiveTexture(GL_TEXTURE0 + unit);
@@ -138,6 +118,7 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
 }
 
 GpuRenderer::~GpuRenderer() {
+  loader_.reset();
   glDeleteProgram(sprite_.id);
   glDeleteProgram(light_.id);
   for (auto& [image, id] : ownTextures_)
@@ -209,6 +190,12 @@ unsigned GpuRenderer::MakePageArray(int unit, int layers) {
 void GpuRenderer::PreparePages(std::initializer_list<const DrawList*> lists) {
   if (pagesPlanned_ || pageSlot_.empty()) return;
   pagesPlanned_ = true;
+  if (AdoptLoadedPages()) {
+    // Other pages of the first frame come into the second array as its quads use them.
+    glUseProgram(sprite_.id);
+    glUniform1f(firstSlotsUniform_, static_cast<float>(firstSlots_));
+    return;
+  }
   // The first frame's pages take the first slots, in one array sized to them; every other
   // page waits for an array of its own until it is first needed.
   for (const DrawList* list : lists)
@@ -225,6 +212,24 @@ void GpuRenderer::PreparePages(std::initializer_list<const DrawList*> lists) {
     if (pageSlot_[page] >= 0) UsePage(static_cast<int>(page));
 }
 
+bool GpuRenderer::AdoptLoadedPages() {
+  if (!loader_) return false;
+  const unsigned texture = loader_->Finish();
+  const int pages = loader_->pageCount();
+  loader_.reset();
+  if (!texture) return false;
+  glActiveTexture(GL_TEXTURE0 + kPagesUnit);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+  SetFilter(GL_TEXTURE_2D_ARRAY, GL_LINEAR);
+  pagesTextures_[0] = texture;
+  for (int page = 0; page < pages; ++page) {
+    pageSlot_[static_cast<std::size_t>(page)] = page;
+    pageLoaded_[static_cast<std::size_t>(page)] = true;
+  }
+  firstSlots_ = pages;
+  return true;
+}
+
 int GpuRenderer::UsePage(int page) {
   const auto index = static_cast<std::size_t>(page);
   if (index >= pageSlot_.size()) return 0;
@@ -238,19 +243,11 @@ int GpuRenderer::UsePage(int page) {
   }
   pageLoaded_[index] = true;
   const SpriteAtlas& atlas = *sprites_->atlas();
-  const std::filesystem::path file = atlas.PageFile(page);
-  const MappedFile pixels(file);
-  const std::size_t expected = std::size_t{4} * atlas.pageSize * atlas.pageSize;
-  if (pixels.size != expected) {
-    Log::Error(file.string() + ": not an atlas page (expected " + std::to_string(expected) +
-               " bytes of RGBA)");
-    return slot;
-  }
   const bool first = slot < firstSlots_;
   glActiveTexture(GL_TEXTURE0 + (first ? kPagesUnit : kLaterPagesUnit));
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, first ? slot : slot - firstSlots_, atlas.pageSize,
-                  atlas.pageSize, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data);
+  const int layer = first ? slot : slot - firstSlots_;
+  if (const std::string error = UploadAtlasPage(atlas.PageFile(page), atlas.pageSize, layer); !error.empty())
+    Log::Error(error);
   return slot;
 }
 

@@ -158,6 +158,12 @@ void SpriteLibrary::OpenAtlas() {
       };
       atlas.pageSize = whole("pageSize");
       atlas.pageCount = whole("pages");
+      if (const auto it = index->find("firstPages"); it != index->end()) {
+        const std::optional<int> v = it->is_number_integer() ? WholeOf<int>(*it) : std::nullopt;
+        if (!v || *v < 0 || *v > atlas.pageCount)
+          throw DataError(kAtlasIndex, "", "firstPages", "expected a whole number of pages up to \"pages\"");
+        atlas.firstPages = *v;
+      }
       if (!index->contains("sprites") || !(*index)["sprites"].is_object())
         throw DataError(kAtlasIndex, "", "sprites", "expected an object of sprites by path");
       if (index->contains("white")) images_[0].place = PlaceOf((*index)["white"], atlas, "white");

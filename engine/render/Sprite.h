@@ -57,6 +57,7 @@ struct SpriteAtlas {
   std::filesystem::path root;  // the resource root whose sprites it holds
   int pageSize = 0;
   int pageCount = 0;
+  int firstPages = 0;  // the pages of the sprites shown first (they come before the others)
   std::filesystem::path PageFile(int page) const;
 };
 

@@ -1,7 +1,8 @@
 // kw_atlasgen <resource root> [<assets folder>]
 // Packs every sprite image below <resource root>/Sprites (the generated art) into atlas pages,
 // <resource root>/Atlas/Sprites_<n>.rgba (raw RGBA rows, top row first), and writes the index
-// <resource root>/Atlas/Sprites.json: per sprite its page, where it sits and its sidecar.
+// <resource root>/Atlas/Sprites.json: per sprite its page, where it sits and its sidecar, and
+// "firstPages", the number of pages the sprites shown first fill.
 //
 // The sprites the game shows first are packed first, so the pages a scene needs for its first
 // frame are few (the renderer uploads the others after it): every sprite the assets (their JSON, Tiled maps and tilesets) name
@@ -204,8 +205,13 @@ int main(int argc, char** argv) {
   }
   std::vector<std::vector<unsigned char>> pages(
       packer.pages.size(), std::vector<unsigned char>(std::size_t{kPageSize} * kPageSize * 4, 0));
-  nlohmann::json index = {
-      {"pageSize", kPageSize}, {"pages", pages.size()}, {"sprites", nlohmann::json::object()}};
+  int firstFramePages = 0;
+  for (const Image& image : images)
+    if (!later(image.path)) firstFramePages = std::max(firstFramePages, image.page + 1);
+  nlohmann::json index = {{"pageSize", kPageSize},
+                          {"pages", pages.size()},
+                          {"firstPages", firstFramePages},
+                          {"sprites", nlohmann::json::object()}};
   for (const Image& image : images) {
     std::vector<unsigned char>& page = pages[static_cast<std::size_t>(image.page)];
     for (int y = -kRing; y < image.trimH + kRing; ++y)
@@ -242,9 +248,6 @@ int main(int argc, char** argv) {
   std::ofstream(folder / "Sprites.json") << index.dump(1) << '\n';
   std::size_t used = 0;
   for (const Image& image : images) used += static_cast<std::size_t>(image.trimW + 2) * (image.trimH + 2);
-  int firstFramePages = 0;
-  for (const Image& image : images)
-    if (!later(image.path)) firstFramePages = std::max(firstFramePages, image.page + 1);
   std::printf("kw_atlasgen: %zu sprites on %zu pages of %d px (%.0f %% used; shown first on %d)\n",
               images.size() - 1, pages.size(), kPageSize,
               100.0 * used / (pages.size() * kPageSize * kPageSize), firstFramePages);

@@ -15,6 +15,7 @@
 namespace kw {
 
 class GlyphAtlas;
+class PageLoader;
 class SpriteLibrary;
 
 // Draws DrawLists with OpenGL ES 3.0 into the current context's default framebuffer: a
@@ -26,7 +27,9 @@ class SpriteLibrary;
 // one draw call; only a sprite with an image of its own (outside the atlas) needs a call of its own. An atlas
 // page is uploaded when a quad first uses it; PreloadPage uploads the next one not needed yet, so the first
 // frame waits only for its own pages. Those pages share one texture array sized to them; the
-// others get a second array when one of them is first needed.
+// others get a second array when one of them is first needed. Where it can, the renderer
+// loads the atlas's first pages (those of the sprites shown first) on a thread of their own
+// from its start on, and the first frame takes them as its array.
 class GpuRenderer {
  public:
   GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas);
@@ -45,7 +48,8 @@ class GpuRenderer {
   std::vector<std::uint8_t> ReadPixels() const;
 
   // Uploads the atlas pages the lists use. The first call (before the first frame's draws) also
-  // makes the array of the pages it sees; pages no list of it used come later into a second array.
+  // makes the array of the pages it sees (or takes the first pages loaded aside); pages no list
+  // of it used come later into a second array.
   void PreparePages(std::initializer_list<const DrawList*> lists);
   // Uploads one atlas page no quad has used yet, if any is left.
   void PreloadPage();
@@ -85,6 +89,8 @@ class GpuRenderer {
   // the second), uploaded now if it was not.
   int UsePage(int page);
   unsigned MakePageArray(int unit, int layers);
+  // Takes the pages loaded aside as the first array; false when there are none.
+  bool AdoptLoadedPages();
   void Upload(const DrawList& list);
   void Use(const Program& p, const glm::mat4& viewProjection);
   void ResizeLightMap();
@@ -105,6 +111,7 @@ class GpuRenderer {
   bool pagesPlanned_ = false;
   int firstSlots_ = 0, laterSlots_ = 0;
   int firstSlotsUniform_ = -1;
+  std::unique_ptr<PageLoader> loader_;
   unsigned glyphTexture_ = 0;
   std::uint64_t glyphVersion_ = 0;
   int glyphWidth_ = 0, glyphHeight_ = 0;

@@ -149,7 +149,9 @@ TEST(SpriteAtlasTest, ASpriteOfAnotherRootIsReadFromItsOwnFile) {
 }
 
 TEST(SpriteAtlasTest, ABrokenIndexIsOneErrorAndTheSpritesAreReadOneByOne) {
-  for (const char* index : {R"({"pageSize": 0, "pages": 1, "sprites": {}})", R"({"pageSize": 64, "pages": 1})", "[1, 2"}) {
+  for (const char* index : {R"({"pageSize": 0, "pages": 1, "sprites": {}})", R"({"pageSize": 64, "pages": 1})",
+                            R"({"pageSize": 64, "pages": 1, "firstPages": 2, "sprites": {}})",
+                            R"({"pageSize": 64, "pages": 1, "firstPages": "1", "sprites": {}})", "[1, 2"}) {
     SCOPED_TRACE(index);
     kwtest::RenderWorld w("broken-index");
     const std::string path = w.sprites.Add("Rock", 50, 20);
