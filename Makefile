@@ -25,6 +25,7 @@ ARGS       ?=
 
 deps:
 	@bash scripts/setup-deps.sh
+	@bash scripts/deb-src.sh
 
 build: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(WERROR),-DKW_WERROR=$(WERROR)) >/dev/null

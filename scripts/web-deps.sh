@@ -27,21 +27,7 @@ recast_version=$(dpkg-query -W -f='${source:Version}' librecast-dev)
 wanted="box2d $box2d_version, recastnavigation $recast_version"
 [[ -f $stamp && $(cat "$stamp") == "$wanted" ]] && exit 0
 
-# apt-get source reads deb-src lines; add them beside the deb lines when there are none.
-has_deb_src() {
-  grep -rqsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
-}
-if ! has_deb_src; then
-  echo "web-deps: adding deb-src lines for apt-get source"
-  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-    sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${as_root[@]}" tee /etc/apt/sources.list.d/kindlewood-deb-src.sources >/dev/null
-  else
-    grep -hE '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | sed -E 's/^([[:space:]]*)deb /\1deb-src /' |
-      "${as_root[@]}" tee /etc/apt/sources.list.d/kindlewood-deb-src.list >/dev/null
-  fi
-  "${as_root[@]}" apt-get update -qq
-fi
+bash "$here/deb-src.sh"
 
 src="$deps/src"
 rm -rf "$src" "$deps/prefix" "$deps/build"

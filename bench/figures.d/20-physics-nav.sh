@@ -38,6 +38,51 @@ na() {
   exit 0
 }
 
+# What physics costs a headless run of the game scene, from perf's samples (self time): Box2D's
+# functions, and the engine's physics around them, in CPU per frame (600 s are 36,000 frames),
+# from the quickest of three runs.
+physics_shares() {
+  local game="$build/app/kindlewood" config run best="" reason=""
+  local box2d="physics_box2d_us_per_frame	%s	us	Box2D in a headless 600 s run of scene 1, per frame (perf, self time)%s	smaller"
+  local glue="physics_glue_us_per_frame	%s	us	the engine's physics glue (PhysicsWorld, ContactBook, colliders, bodies), same run%s	smaller"
+  if ! command -v perf >/dev/null; then
+    reason=" (perf missing)"
+  elif [ ! -x "$game" ]; then
+    reason=" (no $game)"
+  else
+    config="$(mktemp -d)"  # the game's preference store goes here, not into the user's
+    for _ in 1 2 3; do
+      XDG_CONFIG_HOME="$config" perf record -q -e cpu-clock -F 4000 -o "$config/perf.data" \
+        "$game" --headless --scene 1 --seconds 600 >/dev/null 2>&1 || { best=""; break; }
+      # "nanoseconds box2d-percent glue-percent"
+      run="$(perf report -i "$config/perf.data" --no-children --sort dso,sym --stdio -g none 2>/dev/null | awk '
+        /^# Event count/ { ns = $NF }  # cpu-clock counts nanoseconds
+        /^ +[0-9.]+%/ {
+          share = $1 + 0
+          if ($2 ~ /libbox2d/ || $NF ~ /^b2/ || $NF ~ /gettimeofday/) b += share
+          else if ($0 ~ /kw::(PhysicsWorld|ContactBook|Collider|CircleCollider|CapsuleCollider|BoxCollider|Body)::/) g += share
+        }
+        END { printf "%d %f %f\n", ns, b, g }')"
+      if [ -z "$best" ] || [ "${run%% *}" -lt "${best%% *}" ]; then best="$run"; fi
+    done
+    rm -rf "$config"
+    if [ -n "$best" ]; then
+      read -r ns b g <<<"$best"
+      # shellcheck disable=SC2059
+      printf "$box2d\n" "$(awk -v ns="$ns" -v p="$b" 'BEGIN { printf "%.1f", ns / 36e6 * p / 100 }')" ""
+      # shellcheck disable=SC2059
+      printf "$glue\n" "$(awk -v ns="$ns" -v p="$g" 'BEGIN { printf "%.1f", ns / 36e6 * p / 100 }')" ""
+      return
+    fi
+    reason=" (perf record failed: perf_event_paranoid?)"
+  fi
+  # shellcheck disable=SC2059
+  printf "$box2d\n" n/a "$reason"
+  # shellcheck disable=SC2059
+  printf "$glue\n" n/a "$reason"
+}
+physics_shares
+
 [ -x "$bench" ] || na "no $bench: build with benchmarks"
 command -v python3 >/dev/null || na "python3 missing"
 out="$(mktemp)"

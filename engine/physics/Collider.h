@@ -15,6 +15,7 @@ namespace kw {
 
 class Behaviour;
 class Body;
+struct ContactHearers;
 class PhysicsWorld;
 class SceneObject;
 template <class T>
@@ -80,11 +81,9 @@ class Collider : public Component {
   bool queued_ = false;
   // The behaviours that hear this collider's contacts, kept until a component is added to its
   // object or to its body's object (see ContactBook).
-  std::shared_ptr<const std::vector<Handle<Behaviour>>> hearers_;
+  std::shared_ptr<const ContactHearers> hearers_;
   const SceneObject* hearersBody_ = nullptr;
   std::uint64_t hearersStamp_ = 0;
-  std::uint32_t hearersBuilt_ = 0;  // bumped each time hearers_ is found again
-  std::uint32_t quietSince_ = 0;    // hearersBuilt_ when none of hearers_ listens to stays
 };
 
 template <class T>

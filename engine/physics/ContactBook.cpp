@@ -53,19 +53,21 @@ void ContactBook::RefreshHearers(Collider& self) {
   const SceneObject& body = self.bodyObject();
   const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
   if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return;
-  auto hearers = std::make_shared<Listeners>();
+  auto hearers = std::make_shared<ContactHearers>();
   const SceneObject* objects[2] = {&own, &body};
   const int count = objects[0] == objects[1] ? 1 : 2;
   for (int k = 0; k < count; ++k)
     for (const auto& component : objects[k]->components())
-      if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && b->IsAlive()) hearers->push_back(b);
+      if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && b->IsAlive()) {
+        hearers->all.push_back(b);
+        if (b->HasOwn(BehaviourStep::TriggerStay)) hearers->stays.push_back(b);
+      }
   self.hearers_ = std::move(hearers);
   self.hearersBody_ = &body;
   self.hearersStamp_ = stamp;
-  ++self.hearersBuilt_;
 }
 
-std::shared_ptr<const ContactBook::Listeners> ContactBook::HearersOf(Collider& self) {
+std::shared_ptr<const ContactHearers> ContactBook::HearersOf(Collider& self) {
   RefreshHearers(self);
   return self.hearers_;
 }
@@ -73,8 +75,8 @@ std::shared_ptr<const ContactBook::Listeners> ContactBook::HearersOf(Collider& s
 // Handlers may switch any behaviour off while a side is told: each is asked again just before.
 template <class F>
 void ContactBook::TellSide(Collider& self, const char* step, F&& call) {
-  const std::shared_ptr<const Listeners> side = HearersOf(self);
-  TellListeners(*side, step, call);
+  const std::shared_ptr<const ContactHearers> side = HearersOf(self);
+  TellListeners(side->all, step, call);
 }
 
 std::uint64_t ContactBook::KeyOf(const Collider& a, const Collider& b) {
@@ -206,8 +208,8 @@ void ContactBook::Dispatch(Note& n) {
         Collider& self = sideA ? a : b;
         Collider& other = sideA ? b : a;
         if (!Live(self)) continue;
-        const std::shared_ptr<const Listeners> side = HearersOf(self);
-        for (const Handle<Behaviour>& h : *side) {
+        const std::shared_ptr<const ContactHearers> side = HearersOf(self);
+        for (const Handle<Behaviour>& h : side->all) {
           Pair* p = pair();
           if (!p) return;  // a handler ended the pair: the exits have gone out
           if (!h || !h->isActiveAndEnabled()) continue;
@@ -233,25 +235,18 @@ void ContactBook::Dispatch(Note& n) {
   }
 }
 
-// Stays come every step for every pair that overlaps: behaviours that do not listen to them
-// are passed over, and a side where none listens is not looked at again until its hearers change.
+// Stays come every step for every pair that overlaps, to the behaviours that listen to them.
 void ContactBook::TellStay(Collider& a, Collider& b) {
   for (const bool sideA : {true, false}) {
     Collider& self = sideA ? a : b;
     Collider& other = sideA ? b : a;
     RefreshHearers(self);
-    const std::uint32_t built = self.hearersBuilt_;
-    if (self.quietSince_ == built) continue;
-    const std::shared_ptr<const Listeners> side = self.hearers_;
-    bool quiet = true;
-    for (const Handle<Behaviour>& h : *side) {
-      Behaviour* r = h.get();
-      if (!r || !r->HasOwn(BehaviourStep::TriggerStay)) continue;
-      if (quiet && !(Live(a) && Live(b))) return;  // a handler took either side away
-      quiet = false;
-      if (r->isActiveAndEnabled()) Tell(*r, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(other); });
-    }
-    if (quiet) self.quietSince_ = built;
+    if (self.hearers_->stays.empty()) continue;
+    if (!(Live(a) && Live(b))) return;  // a handler took either side away
+    const std::shared_ptr<const ContactHearers> side = self.hearers_;
+    for (const Handle<Behaviour>& h : side->stays)
+      if (Behaviour* r = h.get(); r && r->isActiveAndEnabled())
+        Tell(*r, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(other); });
   }
 }
 

@@ -218,6 +218,7 @@ void PhysicsWorld::StopWatching(Transform& t) {
   if (HasPhysics(t.gameObject())) return;
   t.Unwatch();
   std::erase(moved_, &t);
+  std::erase(relayered_, &t);
 }
 
 void PhysicsWorld::Attach(Collider& c) {
@@ -438,8 +439,13 @@ void PhysicsWorld::SyncBody(Body& b, float dt) {
 // In the order of the lists, as a walk over all of them would go: Box2D's results depend on
 // the order in which bodies are placed.
 void PhysicsWorld::SyncFromTransforms(float dt) {
-  for (Collider* c : colliders_)
-    if (c->carrier_ && c->gameObject().layer() != c->layer_) Queue(*c);
+  for (Transform* t : relayered_)
+    for (const auto& component : t->gameObject().components())
+      if (component->Is<Collider>())
+        if (auto& c = static_cast<Collider&>(*component);
+            Listed(c) && c.carrier_ && c.gameObject().layer() != c.layer_)
+          Queue(c);
+  relayered_.clear();
   QueueMoved(true);
   std::sort(colliderQueue_.begin(), colliderQueue_.end(),
             [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });

@@ -98,6 +98,7 @@ class PhysicsWorld : public System, private TransformWatcher {
   void SyncToTransforms();
 
   void TransformMoved(Transform& moved) override { moved_.push_back(&moved); }
+  void LayerChanged(Transform& relayered) override { relayered_.push_back(&relayered); }
   bool Listed(const Collider& collider) const;
   bool HasPhysics(const SceneObject& object) const;
   void StopWatching(Transform& transform);
@@ -116,6 +117,7 @@ class PhysicsWorld : public System, private TransformWatcher {
   // per watch), and what they and layer changes bring to the next step.
   std::vector<Transform*> moved_;
   std::vector<Transform*> looking_;
+  std::vector<Transform*> relayered_;  // objects whose layer changed since the last step
   std::vector<Collider*> colliderQueue_;
   std::vector<Body*> bodyQueue_;  // moved, or steered by MovePosition
   std::vector<Body*> stepping_;

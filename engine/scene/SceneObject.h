@@ -35,7 +35,11 @@ class SceneObject : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (transform_.watcher_) transform_.watcher_->LayerChanged(transform_);
+  }
 
   bool activeSelf() const { return activeSelf_; }
   // Active itself and every parent active, and part of a running scene.

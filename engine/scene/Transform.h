@@ -17,6 +17,8 @@ class Transform;
 class TransformWatcher {
  public:
   virtual void TransformMoved(Transform& moved) = 0;
+  // The transform's object changed its layer (told at every change until Unwatch()).
+  virtual void LayerChanged(Transform&) {}
 
  protected:
   ~TransformWatcher() = default;

@@ -15,6 +15,7 @@ namespace kw {
 class Behaviour;
 class Collider;
 class ProjectSettings;
+struct ContactHearers;
 
 // Keeps the pairs of colliders that touch and tells their behaviours. Box2D's callbacks only
 // record what happened; Deliver() turns the records into notifications after the step.
@@ -78,7 +79,7 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
 
   static std::uint64_t KeyOf(const Collider& a, const Collider& b);
   static void RefreshHearers(Collider& self);
-  static std::shared_ptr<const Listeners> HearersOf(Collider& self);
+  static std::shared_ptr<const ContactHearers> HearersOf(Collider& self);
   template <class F>
   static void TellSide(Collider& self, const char* step, F&& call);
   void Record(b2Contact* contact, bool begin);
@@ -100,7 +101,13 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   std::vector<Stay> stays_;
   std::vector<Note> exits_;
   std::vector<Note> collisions_;
-  int delivering_ = 0;
+};
+
+// Who hears a collider's contacts: every behaviour of its object and of its body's object, and
+// apart the ones among them whose class overrides OnTriggerStay.
+struct ContactHearers {
+  ContactBook::Listeners all;
+  ContactBook::Listeners stays;
 };
 
 }  // namespace kw

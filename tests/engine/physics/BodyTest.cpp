@@ -1,4 +1,5 @@
 #include "PhysicsTestSupport.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace {
 
@@ -163,6 +164,30 @@ TEST_F(PhysicsTest, RaycastSeesOnlyItsLayersAndTheClosestHit) {
   hit = physics().Raycast({4.2f, 0}, {1, 0}, 1, playerMask);          // starting inside
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->distance, 0);
+}
+
+// Colliders without a body stand still where their transforms place them, each moved and turned
+// by its own transform alone.
+TEST_F(PhysicsTest, StillCollidersArePlacedByTheirOwnTransformsAlone) {
+  kw::SceneObject& post = Object("Post", {2, 0});
+  AddCircle(post, 0.5f);
+  kw::SceneObject& wall = Object("Wall", {0, 3});
+  wall.AddComponent<kw::BoxCollider>().SetSize({4, 1});
+  const std::uint32_t mask = kw::LayerMask(world.settings(), {"Default"});
+  const auto distance = [&](Vec2 from, Vec2 direction) {
+    const auto hit = physics().Raycast(from, direction, 10, mask);
+    return hit ? hit->distance : -1;
+  };
+  Step();
+  EXPECT_NEAR(distance({0, 0}, {1, 0}), 1.5f, 1e-4f);
+  EXPECT_NEAR(distance({1, 0}, {0, 1}), 2.5f, 1e-4f);
+
+  wall.transform().SetPosition(Vec3(0, 5, 0));
+  wall.transform().SetLocalEulerAngles(Vec3(0, 0, 90));  // now 1 wide and 4 high
+  Step();
+  EXPECT_NEAR(distance({0, 0}, {1, 0}), 1.5f, 1e-4f);  // the post stayed
+  EXPECT_NEAR(distance({0, 0}, {0, 1}), 3, 1e-4f);
+  EXPECT_EQ(distance({1, 0}, {0, 1}), -1);
 }
 
 TEST_F(PhysicsTest, DebugShapesFollowCapsulesAndMirroredChildren) {

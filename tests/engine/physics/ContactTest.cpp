@@ -78,6 +78,36 @@ TEST_F(TriggerTest, LayerMatrixKeepsIgnoredLayersApart) {
   EXPECT_EQ(TakeLog(), (Log{"Player.Enter(Zone)", "Zone.Enter(Player)"}));
 }
 
+// The layer of an object may change on the body's own object or below it, too: the next step
+// sees it.
+struct RelayerCase {
+  const char* name;
+  bool onChild;  // else the body's own object
+  Log heard;
+};
+
+class RelayerTest : public TriggerTest, public ::testing::WithParamInterface<RelayerCase> {};
+
+TEST_P(RelayerTest, ALayerChangeIsPickedUpAtTheNextStep) {
+  kw::SceneObject& feet = Object("Feet", {0, 0}, &player.transform());
+  AddCircle(feet, 0.3f);
+  kw::SceneObject& changing = GetParam().onChild ? feet : player;
+  player.SetLayer(Layer("Player"));
+  feet.SetLayer(Layer("Player"));
+  zone.SetLayer(Layer("Ghost"));
+  Step(2);
+  EXPECT_EQ(TakeLog(), Log{});
+  changing.SetLayer(Layer("Enemy"));
+  Step();
+  EXPECT_EQ(TakeLog(), GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RelayerTest,
+    ::testing::Values(RelayerCase{"BodysOwnObject", false, {"Player.Enter(Zone)", "Zone.Enter(Player)"}},
+                      RelayerCase{"ChildOfTheBody", true, {"Zone.Enter(Feet)", "Player.Enter(Zone)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TriggerTest, SolidPairOnIgnoredLayersPassesThrough) {
   kw::SceneObject& ghost = Object("Ghost", {-3, 0});
   ghost.SetLayer(Layer("Ghost"));
