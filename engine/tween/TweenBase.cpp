@@ -57,10 +57,9 @@ void TweenBase::GoTo(double time) {
   if (elapsed_ < settings.delay || (!started_ && !Start())) return;
 
   const float duration = LoopDuration();
-  if (duration <= 0 ||
-      (settings.loops >= 0 &&
-       elapsed_ >= static_cast<double>(settings.delay +
-                                       duration * static_cast<float>(settings.loops)))) {  // Length()
+  const bool endless = settings.loops < 0;
+  const float length = settings.delay + duration * static_cast<float>(endless ? 1 : settings.loops);  // Length()
+  if (duration <= 0 || (!endless && elapsed_ >= static_cast<double>(length))) {
     Finish();
     return;
   }

@@ -120,12 +120,15 @@ void VisitBelow(SceneObject& object, const ElementPlace& place, bool isCanvas, E
   }
 }
 
+CanvasLayoutMemo::RectSettings SettingsOf(const UiRect* rect) {
+  if (!rect) return {};
+  return {rect->anchorMin,        rect->anchorMax, rect->pivot,
+          rect->anchoredPosition, rect->sizeDelta, rect->ignoreSafeArea};
+}
+
 bool Unchanged(const CanvasLayoutMemo::Element& e) {
-  if (Vec2(e.object->transform().localPosition()) != e.local) return false;
-  const UiRect* rect = e.rect;
-  return !rect || (rect->anchoredPosition == e.anchoredPosition && rect->sizeDelta == e.sizeDelta &&
-                   rect->anchorMin == e.anchorMin && rect->anchorMax == e.anchorMax && rect->pivot == e.pivot &&
-                   rect->ignoreSafeArea == e.ignoreSafeArea);
+  return Vec2(e.object->transform().localPosition()) == e.local &&
+         (!e.rect || SettingsOf(e.rect) == e.settings);
 }
 
 // Where a layout notes what it read: appended to the memo, or over the entries from `next` on
@@ -144,18 +147,9 @@ void LayOutElement(SceneObject& object, const Bounds& parent, bool parentIsCanva
   LayOutChild(object, parent, parentIsCanvas, place);
   CanvasLayoutMemo* memo = notes.memo;
   if (!memo) return LayOutBelow(object, place, false, notes);
-  const Transform& t = object.transform();
   const UiRect* rect = object.GetComponent<UiRect>();
-  CanvasLayoutMemo::Element e{&object,          rect,   Vec2(t.localPosition()), Vec2(0), Vec2(0), Vec2(0), Vec2(0),
-                              Vec2(0),          false,  parentIsCanvas,          parent,  0};
-  if (rect) {
-    e.anchorMin = rect->anchorMin;
-    e.anchorMax = rect->anchorMax;
-    e.pivot = rect->pivot;
-    e.anchoredPosition = rect->anchoredPosition;
-    e.sizeDelta = rect->sizeDelta;
-    e.ignoreSafeArea = rect->ignoreSafeArea;
-  }
+  const CanvasLayoutMemo::Element e{
+      &object, rect, Vec2(object.transform().localPosition()), SettingsOf(rect), parentIsCanvas, parent, 0};
   std::size_t index = notes.next++;
   if (notes.appending) {
     memo->elements.push_back(e);

@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-#include <glm/mat4x4.hpp>
 
+#include <glm/mat4x4.hpp>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -66,12 +66,17 @@ struct CanvasLayoutMemo {
     Vec2 min{0}, max{0}, childMin{0}, childMax{0};
     bool operator==(const Bounds&) const = default;
   };
+  // What the layout reads of an element's UiRect.
+  struct RectSettings {
+    Vec2 anchorMin{0}, anchorMax{0}, pivot{0}, anchoredPosition{0}, sizeDelta{0};
+    bool ignoreSafeArea = false;
+    bool operator==(const RectSettings&) const = default;
+  };
   struct Element {
     SceneObject* object;
     const UiRect* rect;  // nullptr for a plain object
     Vec2 local;
-    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    bool ignoreSafeArea;
+    RectSettings settings;  // as the layout left them (none for a plain object)
     bool parentIsCanvas;
     Bounds parent;    // the parent's rectangles it was laid out in
     std::size_t end;  // the index past the elements below it
