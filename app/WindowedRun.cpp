@@ -1,11 +1,10 @@
 #include "app/WindowedRun.h"
 
-#include "app/MapImage.h"
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "app/MapImage.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Time.h"
@@ -35,21 +34,27 @@ std::unique_ptr<kw::Window> OpenGameWindow(const Options& options) {
   config.width = options.windowWidth;
   config.height = options.windowHeight;
   std::unique_ptr<kw::Window> window = kw::Window::Open(config, error);
-  if (!window) std::fprintf(stderr, "kindlewood: cannot open the game window: %s (--headless runs without one)\n", error.c_str());
+  if (!window)
+    std::fprintf(stderr, "kindlewood: cannot open the game window: %s (--headless runs without one)\n",
+                 error.c_str());
   return window;
 }
 
-kw::RenderSystem* AddRenderer(kw::World& world, const Options& options) {
+kw::RenderSystem& AddRenderer(kw::World& world, const Options& options) {
   world.AddSystem<kw::DebugDraw>();
-  auto& renderer = world.AddSystem<kw::RenderSystem>(world);
-  if (!renderer.ok()) {
-    std::fprintf(stderr, "kindlewood: the renderer could not start (see the log above)\n");
-    return nullptr;
-  }
+  auto& renderer = world.AddSystem<kw::RenderSystem>(world, kw::RenderSystem::GpuLater{});
   renderer.SetDebugOverlay(options.debugOverlay);
   renderer.AddScreenPass([](kw::World& w, kw::DrawList& out, kw::Vec2 screen, kw::SpriteLibrary& sprites,
-                            kw::GlyphAtlas* atlas) { kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas); });
-  return &renderer;
+                            kw::GlyphAtlas* atlas) {
+    kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas);
+  });
+  return renderer;
+}
+
+bool StartRenderer(kw::RenderSystem& renderer) {
+  if (renderer.StartGpu()) return true;
+  std::fprintf(stderr, "kindlewood: the renderer could not start (see the log above)\n");
+  return false;
 }
 
 int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer, const Options& options,
@@ -57,10 +62,10 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
   // The window's keys and mouse go through the automation, so a recording keeps them.
   world.AddSystem<kw::WindowSystem>(
       world, window, renderer,
-      kw::WindowInputFeed{.key = [&automation](kw::Key key, bool down) { automation.FeedKey(key, down); },
-                          .pointer = [&automation](int id, kw::Vec2 at, kw::PointerPhase phase) {
-                            automation.FeedPointer(id, at, phase);
-                          }});
+      kw::WindowInputFeed{
+          .key = [&automation](kw::Key key, bool down) { automation.FeedKey(key, down); },
+          .pointer = [&automation](int id, kw::Vec2 at,
+                                   kw::PointerPhase phase) { automation.FeedPointer(id, at, phase); }});
 
   // A run that takes screenshots (--screenshot, or a script's screenshot commands) steps a
   // virtual clock, so a picture is the same on every machine, and until its last picture is

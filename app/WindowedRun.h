@@ -16,9 +16,13 @@ namespace app {
 // Opens the game window; nullptr after a message on stderr when there is none to be had.
 std::unique_ptr<kw::Window> OpenGameWindow(const Options& options);
 
-// Adds the drawing to the world. It comes before the scene load: the renderer starts loading
-// the atlas pages at once, beside the load. nullptr after a message when it could not start.
-kw::RenderSystem* AddRenderer(kw::World& world, const Options& options);
+// Adds the drawing to the world, before the scene load and before the window is there: it
+// reads the sprite atlas's index and the glyphs, and draws nothing until StartRenderer.
+kw::RenderSystem& AddRenderer(kw::World& world, const Options& options);
+
+// Makes the renderer's GPU part in the window's context, current on this thread; it starts
+// uploading the atlas pages at once. False after a message when it could not start.
+bool StartRenderer(kw::RenderSystem& renderer);
 
 // Runs the world in `window` until it quits, the window closes, --seconds of game time have
 // passed or, with --screenshot, the screenshot is written. Returns the exit code.

@@ -1,26 +1,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/WindowedRun.h"
-#include "engine/core/Log.h"
 #include "engine/EngineComponents.h"
-#include "engine/automation/Automation.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/automation/Automation.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
 #include "game/Bot/Bot.h"
 #include "game/GameComponents.h"
 #include "game/GameStateDump.h"
@@ -67,8 +69,9 @@ bool TakesScreenshots(const app::Options& options) {
   const kw::ScriptParseResult parsed = kw::ParseScriptFile(*options.script);
   if (!parsed.ok()) return false;
   const auto& commands = parsed.script->commands;
-  return std::any_of(commands.begin(), commands.end(),
-                     [](const kw::ScriptCommand& c) { return c.kind == kw::ScriptCommand::Kind::Screenshot; });
+  return std::any_of(commands.begin(), commands.end(), [](const kw::ScriptCommand& c) {
+    return c.kind == kw::ScriptCommand::Kind::Screenshot;
+  });
 }
 
 // Where a windowed play without --record keeps its recording: beside the preference store.
@@ -91,6 +94,41 @@ void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& 
     if (options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds) break;
     world.Frame(dt);
   }
+}
+
+// The world made ready for its first frame: its systems, and its scene loaded.
+struct Prepared {
+  kw::Automation* automation = nullptr;
+  Bot* bot = nullptr;
+  kw::RenderSystem* renderer = nullptr;  // a windowed run's, its GPU part not yet started
+  bool sceneExists = false;
+  bool loaded = false;
+};
+
+// Touches only the world and what it was made with, never the window: a windowed run does it
+// while the window opens.
+Prepared PrepareWorld(kw::World& world, const app::Options& options, kw::AutomationPlan plan, int scene) {
+  Prepared prepared;
+  // Automation feeds the input, so it comes before every other system.
+  prepared.automation = &kw::Automation::Install(world, std::move(plan), GameStateDumpHooks());
+  kw::AddEngineSystems(world);
+  // A bot plays with a player's inputs, fed through the automation (and so recorded).
+  if (options.bot)
+    prepared.bot = &world.AddSystem<Bot>(*prepared.automation, *BotEndingFromName(*options.bot));
+  // A windowed run opens the sound device once its first picture is shown (RunWindowed).
+  if (options.headless)
+    kw::AudioSystem::Of(world).SetMuted(true);
+  else
+    kw::AudioSystem::Of(world).HoldDeviceBack(true);
+  // The interface is laid out for the real screen from the first creation step on: the
+  // --window size, which the window's drawing area has unless the system gives it another.
+  kw::UiSystem::Of(world).SetScreenSize(
+      kw::Vec2(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)));
+  prepared.sceneExists = scene < static_cast<int>(world.buildSceneCount());
+  if (!prepared.sceneExists) return prepared;
+  if (!options.headless) prepared.renderer = &app::AddRenderer(world, options);
+  prepared.loaded = world.LoadScene(scene);
+  return prepared;
 }
 
 }  // namespace
@@ -136,51 +174,57 @@ int main(int argc, char** argv) {
   const int scene = planned.plan->scene;  // a replay brings its own scene, seed and frame time
   const float frameTime = planned.plan->frameTime;
 
-  // The window (and its GL context) outlives the world, whose renderer draws into it.
-  std::unique_ptr<kw::Window> window;
-  if (!options.headless) {
-    window = app::OpenGameWindow(options);
-    if (!window) return 1;
-  }
-
   kw::ComponentRegistry registry;
   kw::RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
   kw::Prefs prefs(kw::Prefs::DefaultPath());
+  // The window (and its GL context) outlives the world, whose renderer draws into it.
+  std::unique_ptr<kw::Window> window;
   // Torn down before the store is written: what it stores while shutting down must be in.
   std::optional<kw::World> running;
   kw::World& world = running.emplace(kw::WorldConfig{.registry = &registry,
                                                      .resourceRoots = {AssetsDir(), GeneratedDir()},
                                                      .seed = planned.plan->seed,
                                                      .prefs = &prefs});
-  // Automation feeds the input, so it comes before every other system.
-  kw::Automation& automation = kw::Automation::Install(world, std::move(*planned.plan), GameStateDumpHooks());
-  kw::AddEngineSystems(world);
-  // A bot plays with a player's inputs, fed through the automation (and so recorded).
-  Bot* bot = options.bot ? &world.AddSystem<Bot>(automation, *BotEndingFromName(*options.bot)) : nullptr;
-  // A windowed run opens the sound device once its first picture is shown (RunWindowed).
-  if (options.headless)
-    kw::AudioSystem::Of(world).SetMuted(true);
-  else
-    kw::AudioSystem::Of(world).HoldDeviceBack(true);
-  // The interface is laid out for the real screen from the first creation step on: the
-  // window's drawing area, or the --window size of a headless run.
-  kw::UiSystem::Of(world).SetScreenSize(
-      window ? kw::ScreenSizeOf(*window)
-             : kw::Vec2(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)));
-  if (window) kw::UiSystem::Of(world).SetPixelsPerPoint(window->pixelsPerPoint());
-
-  if (scene >= static_cast<int>(world.buildSceneCount())) {
+  Prepared prepared;
+  if (options.headless) {
+    prepared = PrepareWorld(world, options, std::move(*planned.plan), scene);
+  } else {
+    // The world gets its systems and its scene on a thread of its own while this one opens the
+    // window, which GLFW wants on the main thread. Till the join, only that thread touches the
+    // world (and the registry and the store it was made with), and this one only the window.
+    std::exception_ptr failure;
+    std::thread preparing([&] {
+      try {
+        const kw::World::LiveScope live(world);
+        prepared = PrepareWorld(world, options, std::move(*planned.plan), scene);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    window = app::OpenGameWindow(options);
+    preparing.join();
+    if (failure) std::rethrow_exception(failure);
+    if (!window) return 1;
+  }
+  if (!prepared.sceneExists) {
     std::fprintf(stderr, "kindlewood: there is no scene %d (the build list has %zu scenes)\n", scene,
                  world.buildSceneCount());
     return 2;
   }
-  kw::RenderSystem* renderer = window ? app::AddRenderer(world, options) : nullptr;
-  if (window && !renderer) return 1;
-  if (!world.LoadScene(scene)) {
+  if (window) {
+    // Laid out for the --window size; a drawing area of another size or scale lays out again.
+    kw::UiSystem::Of(world).SetScreenSize(kw::ScreenSizeOf(*window));
+    kw::UiSystem::Of(world).SetPixelsPerPoint(window->pixelsPerPoint());
+    if (!app::StartRenderer(*prepared.renderer)) return 1;
+  }
+  if (!prepared.loaded) {
     std::fprintf(stderr, "kindlewood: scene %d could not be loaded (see the log above)\n", scene);
     return 1;
   }
+  kw::Automation& automation = *prepared.automation;
+  Bot* bot = prepared.bot;
+  kw::RenderSystem* renderer = prepared.renderer;
 
   app::Options run = options;
   run.frameTime = frameTime;

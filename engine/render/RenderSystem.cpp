@@ -13,11 +13,12 @@
 
 namespace kw {
 
-RenderSystem::RenderSystem(World& world)
+RenderSystem::RenderSystem(World& world) : RenderSystem(world, GpuLater{}) { StartGpu(); }
+
+RenderSystem::RenderSystem(World& world, GpuLater)
     : sprites_(world.resources()),
       atlas_(std::make_unique<GlyphAtlas>()),
-      draws_(std::make_unique<SceneDraws>(sprites_, world.settings(), Font::Default(), atlas_.get())),
-      gpu_(std::make_unique<GpuRenderer>(sprites_, atlas_.get())) {
+      draws_(std::make_unique<SceneDraws>(sprites_, world.settings(), Font::Default(), atlas_.get())) {
   // The glyphs baked beside the sprite atlas, when they were baked from this font.
   if (const Font* font = Font::Default(); font && sprites_.atlas())
     atlas_->LoadBaked(sprites_.atlas()->root / "Atlas" / "Glyphs", *font);
@@ -25,7 +26,12 @@ RenderSystem::RenderSystem(World& world)
 
 RenderSystem::~RenderSystem() = default;
 
-bool RenderSystem::ok() const { return gpu_->ok(); }
+bool RenderSystem::StartGpu() {
+  if (!gpu_) gpu_ = std::make_unique<GpuRenderer>(sprites_, atlas_.get());
+  return gpu_->ok();
+}
+
+bool RenderSystem::ok() const { return gpu_ && gpu_->ok(); }
 
 void RenderSystem::SetScreen(int width, int height, float pixelsPerPoint) {
   width_ = std::max(width, 1);
@@ -37,7 +43,7 @@ void RenderSystem::EndFrame(World& world) {
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
   Camera* camera = Camera::Main(world);
   if (camera) camera->SetAspect(aspect);
-  drewLastFrame_ = drawEveryFrame_ || screenshot_;
+  drewLastFrame_ = gpu_ && (drawEveryFrame_ || screenshot_);
   if (!drewLastFrame_) return;
 
   glm::mat4 viewProjection;

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <functional>
-#include <vector>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DebugOverlay.h"
@@ -32,6 +32,14 @@ struct RenderStats {
 class RenderSystem : public System {
  public:
   explicit RenderSystem(World& world);
+  // Made in two steps, for a world made before its window: the sprite atlas's index and the
+  // glyphs are read now, on whatever thread makes the world; StartGpu, on the thread whose GL
+  // context is current, makes the programs and starts the page uploads. Nothing is drawn
+  // before it.
+  struct GpuLater {};
+  RenderSystem(World& world, GpuLater);
+  // Makes the GPU part (once). Returns ok().
+  bool StartGpu();
   ~RenderSystem() override;
 
   // The size of the framebuffer in pixels and pixels per screen point (high-DPI screens: 2).
