@@ -56,6 +56,14 @@ GLuint MakeTexture(int width, int height, GLenum format, const void* pixels, GLi
 }  // namespace
 
 GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&sprites), atlas_(atlas) {
+  // The first frame's atlas pages take the longest to make ready (their array alone is tens of
+  // megabytes to allocate): the loader starts before anything else.
+  const SpriteAtlas* spriteAtlas = sprites_->atlas();
+  if (spriteAtlas && spriteAtlas->firstPages > 0) {
+    std::vector<std::filesystem::path> files;
+    for (int page = 0; page < spriteAtlas->firstPages; ++page) files.push_back(spriteAtlas->PageFile(page));
+    loader_ = PageLoader::Start(std::move(files), spriteAtlas->pageSize);
+  }
   sprite_ = Build(shaders::kSpriteFragment);
   light_ = Build(shaders::kLightFragment);
   glUseProgram(sprite_.id);
@@ -92,14 +100,8 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
   glyphTexture_ = MakeTexture(1, 1, GL_RED, white, GL_NEAREST);
   // The atlas pages' arrays are made when the first frame shows which pages it needs (see
   // PreparePages).
-  const SpriteAtlas* spriteAtlas = sprites_->atlas();
   pageSlot_.assign(static_cast<std::size_t>(spriteAtlas ? spriteAtlas->pageCount : 0), -1);
   pageLoaded_.assign(pageSlot_.size(), false);
-  if (spriteAtlas && spriteAtlas->firstPages > 0) {
-    std::vector<std::filesystem::path> files;
-    for (int page = 0; page < spriteAtlas->firstPages; ++page) files.push_back(spriteAtlas->PageFile(page));
-    loader_ = PageLoader::Start(std::move(files), spriteAtlas->pageSize);
-  }
   // Till then (and without an atlas) both page units hold one empty layer, so every sampler has a texture.
   for (const int unit : {kPagesUnit, kLaterPagesUnit}) {
     glActiveTexture(GL_TEXTURE0 + unit);

@@ -72,9 +72,11 @@ void RenderSystem::EndFrame(World& world) {
     draws_->CollectOverlay(overlay_.labels(), pixelsPerPoint_, screen_);
   }
 
-  gpu_->PreparePages({&world_, &screen_, &lights_});
   gpu_->BeginFrame(width_, height_, background);
   gpu_->DrawLightMap(lights_, viewProjection, night);
+  // The lights sample no atlas page: on the first frame the driver makes their draw code while
+  // the pages are still being loaded.
+  gpu_->PreparePages({&world_, &screen_});
   gpu_->Draw(world_, viewProjection);
   const glm::mat4 pixels =
       glm::ortho(0.0f, static_cast<float>(width_), static_cast<float>(height_), 0.0f, -1.0f, 1.0f);
