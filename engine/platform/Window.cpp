@@ -2,6 +2,16 @@
 
 #include <GLFW/glfw3.h>
 
+#include <optional>
+
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <dlfcn.h>
+
+#include <thread>
+#endif
+
 #include "engine/core/Log.h"
 
 namespace kw {
@@ -27,9 +37,44 @@ GLFWwindow* TryCreate(const WindowConfig& config, int contextApi) {
   return glfwCreateWindow(config.width, config.height, config.title.c_str(), nullptr, nullptr);
 }
 
+#ifndef __EMSCRIPTEN__
+// Loading the GL driver (and the compiler it links) is the longest part of opening the first
+// window, and GLFW starts it only once it has connected to the window system. Meanwhile a
+// thread brings the driver in by starting EGL on a display of its own that needs no window
+// system, and ends that display again; the window's display then finds the driver loaded. It
+// touches nothing of GLFW's. Its handle on libEGL stays open, so the driver stays in memory.
+class DriverPreload {
+ public:
+  DriverPreload() : thread_(&DriverPreload::Run) {}
+  ~DriverPreload() { thread_.join(); }
+  DriverPreload(const DriverPreload&) = delete;
+  DriverPreload& operator=(const DriverPreload&) = delete;
+
+ private:
+  static void Run() {
+    void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!egl) return;
+    const auto getDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYPROC>(dlsym(egl, "eglGetPlatformDisplay"));
+    const auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(egl, "eglInitialize"));
+    const auto terminate = reinterpret_cast<PFNEGLTERMINATEPROC>(dlsym(egl, "eglTerminate"));
+    if (!getDisplay || !initialize || !terminate) return;
+    const EGLDisplay display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (display != EGL_NO_DISPLAY && initialize(display, &major, &minor)) terminate(display);
+  }
+
+  std::thread thread_;
+};
+#endif
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+#ifndef __EMSCRIPTEN__
+  std::optional<DriverPreload> preload;
+  if (openWindows == 0) preload.emplace();
+#endif
   glfwSetErrorCallback(OnGlfwError);
   if (openWindows == 0 && !glfwInit()) {
     error = "no window system (" + lastGlfwError + ")";
