@@ -19,6 +19,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/nav/NavigationSystem.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/scene/World.h"
@@ -128,6 +129,8 @@ Prepared PrepareWorld(kw::World& world, const app::Options& options, kw::Automat
   if (!prepared.sceneExists) return prepared;
   if (!options.headless) prepared.renderer = &app::AddRenderer(world, options);
   prepared.loaded = world.LoadScene(scene);
+  // The navigation mesh is built from what the load made, before the first frame would build it.
+  if (prepared.loaded) kw::NavigationSystem::Of(world).EnsureBuilt();
   return prepared;
 }
 
