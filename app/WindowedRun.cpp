@@ -1,10 +1,11 @@
 #include "app/WindowedRun.h"
 
+#include "app/MapImage.h"
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include "app/MapImage.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
 #include "engine/core/Time.h"
@@ -34,9 +35,7 @@ std::unique_ptr<kw::Window> OpenGameWindow(const Options& options) {
   config.width = options.windowWidth;
   config.height = options.windowHeight;
   std::unique_ptr<kw::Window> window = kw::Window::Open(config, error);
-  if (!window)
-    std::fprintf(stderr, "kindlewood: cannot open the game window: %s (--headless runs without one)\n",
-                 error.c_str());
+  if (!window) std::fprintf(stderr, "kindlewood: cannot open the game window: %s (--headless runs without one)\n", error.c_str());
   return window;
 }
 
@@ -45,9 +44,7 @@ kw::RenderSystem& AddRenderer(kw::World& world, const Options& options) {
   auto& renderer = world.AddSystem<kw::RenderSystem>(world, kw::RenderSystem::GpuLater{});
   renderer.SetDebugOverlay(options.debugOverlay);
   renderer.AddScreenPass([](kw::World& w, kw::DrawList& out, kw::Vec2 screen, kw::SpriteLibrary& sprites,
-                            kw::GlyphAtlas* atlas) {
-    kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas);
-  });
+                            kw::GlyphAtlas* atlas) { kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas); });
   return renderer;
 }
 
@@ -62,10 +59,10 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
   // The window's keys and mouse go through the automation, so a recording keeps them.
   world.AddSystem<kw::WindowSystem>(
       world, window, renderer,
-      kw::WindowInputFeed{
-          .key = [&automation](kw::Key key, bool down) { automation.FeedKey(key, down); },
-          .pointer = [&automation](int id, kw::Vec2 at,
-                                   kw::PointerPhase phase) { automation.FeedPointer(id, at, phase); }});
+      kw::WindowInputFeed{.key = [&automation](kw::Key key, bool down) { automation.FeedKey(key, down); },
+                          .pointer = [&automation](int id, kw::Vec2 at, kw::PointerPhase phase) {
+                            automation.FeedPointer(id, at, phase);
+                          }});
 
   // A run that takes screenshots (--screenshot, or a script's screenshot commands) steps a
   // virtual clock, so a picture is the same on every machine, and until its last picture is

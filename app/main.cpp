@@ -70,9 +70,8 @@ bool TakesScreenshots(const app::Options& options) {
   const kw::ScriptParseResult parsed = kw::ParseScriptFile(*options.script);
   if (!parsed.ok()) return false;
   const auto& commands = parsed.script->commands;
-  return std::any_of(commands.begin(), commands.end(), [](const kw::ScriptCommand& c) {
-    return c.kind == kw::ScriptCommand::Kind::Screenshot;
-  });
+  return std::any_of(commands.begin(), commands.end(),
+                     [](const kw::ScriptCommand& c) { return c.kind == kw::ScriptCommand::Kind::Screenshot; });
 }
 
 // Where a windowed play without --record keeps its recording: beside the preference store.

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DebugOverlay.h"
