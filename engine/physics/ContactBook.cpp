@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/ProjectSettings.h"
+#include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Behaviour.h"
@@ -24,9 +25,14 @@ Collider* ColliderOf(b2Fixture* fixture) {
 
 Vec2 ToVec2(const b2Vec2& v) { return {v.x, v.y}; }
 
+// Component::isActiveAndEnabled, here where it is asked for every pair and hearer each step.
+inline bool ActiveAndEnabled(const Component& c) {
+  return c.enabled() && c.gameObject().activeInHierarchy() && c.IsAlive();
+}
+
 // Colliders stay in memory until the end of the frame, so a pointer taken in this step is
 // safe to ask; destroyed ones read as not alive.
-bool Live(const Collider& c) { return c.isActiveAndEnabled() && c.inSimulation(); }
+bool Live(const Collider& c) { return ActiveAndEnabled(c) && c.inSimulation(); }
 
 template <class F>
 void Tell(Behaviour& b, const char* step, F&& call) {
@@ -50,7 +56,7 @@ void TellListeners(const ContactBook::Listeners& listeners, const char* step, F&
 // reads as gone through its handle). Whether each is active and enabled is asked when telling.
 void ContactBook::RefreshHearers(Collider& self) {
   const SceneObject& own = self.gameObject();
-  const SceneObject& body = self.bodyObject();
+  const SceneObject& body = self.body_ ? self.body_->gameObject() : own;
   const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
   if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return;
   auto hearers = std::make_shared<ContactHearers>();
@@ -168,8 +174,8 @@ void ContactBook::Deliver() {
   // Trigger enters and stays; pairs held through a body type change run out here.
   for (std::size_t i = 0; i < pairs_.size();) {
     Pair& p = pairs_[i];
-    const std::uint64_t key = KeyOf(*p.a, *p.b);
     if (p.touching <= 0 && p.holdSteps > 0 && --p.holdSteps == 0) {
+      const std::uint64_t key = KeyOf(*p.a, *p.b);
       if (p.entered) exits_.push_back(exit(p, key));
       RemovePair(key);
       continue;  // the last pair moved into slot i
@@ -178,7 +184,7 @@ void ContactBook::Deliver() {
       if (p.entered)
         stays_.push_back({p.a, p.b});
       else
-        notes_.push_back(note(Kind::Enter, p.a, p.b, key));
+        notes_.push_back(note(Kind::Enter, p.a, p.b, KeyOf(*p.a, *p.b)));
     }
     ++i;
   }
@@ -236,16 +242,18 @@ void ContactBook::Dispatch(Note& n) {
 }
 
 // Stays come every step for every pair that overlaps, to the behaviours that listen to them.
+// The list of a side is walked in place: only the book's own deliveries refresh a collider's
+// hearers, never a handler, and a collider stays in memory until the end of the frame.
 void ContactBook::TellStay(Collider& a, Collider& b) {
   for (const bool sideA : {true, false}) {
     Collider& self = sideA ? a : b;
     Collider& other = sideA ? b : a;
     RefreshHearers(self);
-    if (self.hearers_->stays.empty()) continue;
+    const ContactHearers& side = *self.hearers_;
+    if (side.stays.empty()) continue;
     if (!(Live(a) && Live(b))) return;  // a handler took either side away
-    const std::shared_ptr<const ContactHearers> side = self.hearers_;
-    for (const Handle<Behaviour>& h : side->stays)
-      if (Behaviour* r = h.get(); r && r->isActiveAndEnabled())
+    for (const Handle<Behaviour>& h : side.stays)
+      if (Behaviour* r = h.get(); r && ActiveAndEnabled(*r))
         Tell(*r, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(other); });
   }
 }
