@@ -59,6 +59,12 @@ void ContactBook::RefreshHearers(Collider& self) {
   const SceneObject& body = self.body_ ? self.body_->gameObject() : own;
   const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
   if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return;
+  FindHearers(self, stamp);
+}
+
+void ContactBook::FindHearers(Collider& self, std::uint64_t stamp) {
+  const SceneObject& own = self.gameObject();
+  const SceneObject& body = self.body_ ? self.body_->gameObject() : own;
   auto hearers = std::make_shared<ContactHearers>();
   const SceneObject* objects[2] = {&own, &body};
   const int count = objects[0] == objects[1] ? 1 : 2;
