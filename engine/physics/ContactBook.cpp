@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 
 namespace kw {
 
@@ -247,6 +248,18 @@ void ContactBook::Dispatch(Note& n) {
   }
 }
 
+// Live(), remembered while nothing can have changed it: a collider stops being live only by
+// being destroyed or deactivated, which the world counts as a change of its structure, or by
+// leaving the simulation (switched off, moved to another body), which Forget counts.
+bool ContactBook::StillLive(Collider& c) {
+  const std::uint64_t structure = world_->structureVersion();
+  if (c.liveStructure_ == structure && c.liveForgets_ == forgets_) return true;
+  if (!Live(c)) return false;
+  c.liveStructure_ = structure;
+  c.liveForgets_ = forgets_;
+  return true;
+}
+
 // Stays come every step for every pair that overlaps, to the behaviours that listen to them.
 // The list of a side is walked in place: only the book's own deliveries refresh a collider's
 // hearers, never a handler, and a collider stays in memory until the end of the frame.
@@ -257,7 +270,7 @@ void ContactBook::TellStay(Collider& a, Collider& b) {
     RefreshHearers(self);
     const ContactHearers& side = *self.hearers_;
     if (side.stays.empty()) continue;
-    if (!(Live(a) && Live(b))) return;  // a handler took either side away
+    if (!(StillLive(a) && StillLive(b))) return;  // a handler took either side away
     for (const Handle<Behaviour>& h : side.stays)
       if (Behaviour* r = h.get(); r && ActiveAndEnabled(*r))
         Tell(*r, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(other); });
@@ -265,6 +278,7 @@ void ContactBook::TellStay(Collider& a, Collider& b) {
 }
 
 std::vector<ContactBook::Exit> ContactBook::Forget(const Collider& collider) {
+  ++forgets_;
   std::vector<Exit> owed;
   std::erase_if(events_, [&](const Event& e) { return e.a == &collider || e.b == &collider; });
   for (std::size_t i = 0; i < pairs_.size();) {

@@ -15,13 +15,14 @@ namespace kw {
 class Behaviour;
 class Collider;
 class ProjectSettings;
+class World;
 struct ContactHearers;
 
 // Keeps the pairs of colliders that touch and tells their behaviours. Box2D's callbacks only
 // record what happened; Deliver() turns the records into notifications after the step.
 class ContactBook : public b2ContactListener, public b2ContactFilter {
  public:
-  explicit ContactBook(const ProjectSettings& settings) : settings_(&settings) {}
+  ContactBook(const World& world, const ProjectSettings& settings) : world_(&world), settings_(&settings) {}
 
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
@@ -87,8 +88,12 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   void RemovePair(std::uint64_t key);
   void Dispatch(Note& note);
   void TellStay(Collider& a, Collider& b);
+  bool StillLive(Collider& c);
 
+  const World* world_;
   const ProjectSettings* settings_;
+  // Grows whenever a collider leaves the simulation (see StillLive).
+  std::uint64_t forgets_ = 0;
   bool muted_ = false;
   std::vector<Event> events_;
   std::vector<Event> stepEvents_;
