@@ -248,15 +248,17 @@ void ContactBook::Dispatch(Note& n) {
   }
 }
 
-// Live(), remembered while nothing can have changed it: a collider stops being live only by
-// being destroyed or deactivated, which the world counts as a change of its structure, or by
-// leaving the simulation (switched off, moved to another body), which Forget counts.
-bool ContactBook::StillLive(Collider& c) {
+// The collider's hearers made current, and whether it is live; remembered while nothing can
+// have changed either. A collider stops being live by being destroyed or deactivated, and its
+// hearers change when a component is added: the world counts each as a change of its
+// structure. Leaving the simulation (switched off, moved to another body) is counted by Forget.
+bool ContactBook::Settled(Collider& c) {
   const std::uint64_t structure = world_->structureVersion();
-  if (c.liveStructure_ == structure && c.liveForgets_ == forgets_) return true;
+  if (c.settledStructure_ == structure && c.settledForgets_ == forgets_) return true;
+  RefreshHearers(c);
   if (!Live(c)) return false;
-  c.liveStructure_ = structure;
-  c.liveForgets_ = forgets_;
+  c.settledStructure_ = structure;
+  c.settledForgets_ = forgets_;
   return true;
 }
 
@@ -267,12 +269,17 @@ void ContactBook::TellStay(Collider& a, Collider& b) {
   for (const bool sideA : {true, false}) {
     Collider& self = sideA ? a : b;
     Collider& other = sideA ? b : a;
-    RefreshHearers(self);
+    const bool live = Settled(self);
     const ContactHearers& side = *self.hearers_;
     if (side.stays.empty()) continue;
-    if (!(StillLive(a) && StillLive(b))) return;  // a handler took either side away
+    if (!(live && Settled(other))) return;  // a handler took either side away
+    // The hearers' objects are the live collider's own and one above it: active, as long as
+    // no handler changes the world's structure.
+    const std::uint64_t structure = world_->structureVersion();
     for (const Handle<Behaviour>& h : side.stays)
-      if (Behaviour* r = h.get(); r && ActiveAndEnabled(*r))
+      if (Behaviour* r = h.get();
+          r && r->enabled() &&
+          (world_->structureVersion() == structure || r->gameObject().activeInHierarchy()))
         Tell(*r, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(other); });
   }
 }

@@ -88,11 +88,11 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   void RemovePair(std::uint64_t key);
   void Dispatch(Note& note);
   void TellStay(Collider& a, Collider& b);
-  bool StillLive(Collider& c);
+  bool Settled(Collider& c);
 
   const World* world_;
   const ProjectSettings* settings_;
-  // Grows whenever a collider leaves the simulation (see StillLive).
+  // Grows whenever a collider leaves the simulation (see Settled).
   std::uint64_t forgets_ = 0;
   bool muted_ = false;
   std::vector<Event> events_;

@@ -198,6 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
         GoAwayCase{"ColliderDestroyed", GoAway::DestroyCollider, {"Player.Exit(Zone)", "Zone.Exit(Player)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A hearer of the zone deactivates the zone in its stay: the zone's hearers after it are told
+// nothing more.
+TEST_F(TriggerTest, AStayThatDeactivatesItsOwnObjectEndsItsSidesStays) {
+  zone.AddComponent<TakeAwayOnStay>().take = [&] { zone.SetActive(false); };
+  Listen(zone);
+  Step(2);
+  TakeLog();
+  zone.GetComponent<TakeAwayOnStay>()->go = true;
+  Step(2);
+  EXPECT_EQ(TakeLog(), (Log{"Player.Stay(Zone)", "Zone.Stay(Player)", "Player.Exit(Zone)"}));
+}
+
 TEST_F(TriggerTest, ReenabledColliderEntersAgain) {
   Step();
   zoneCollider->SetEnabled(false);
