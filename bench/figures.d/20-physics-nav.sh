@@ -38,13 +38,17 @@ na() {
   exit 0
 }
 
-# What physics costs a headless run of the game scene, from perf's samples (self time): Box2D's
-# functions, and the engine's physics around them, in CPU per frame (600 s are 36,000 frames),
-# from the quickest of three runs.
+# What the wrapped libraries cost a headless run of the game scene, from perf's samples (self
+# time): Box2D's functions, the engine's physics around them, and Detour's (the crowd and its
+# queries), in CPU per frame (600 s are 36,000 frames), from the quickest of three runs. The last
+# row is the floor those libraries set: the run's x real time if the engine and the game cost
+# nothing, 1 / (60 frames a second x (Box2D + Detour per frame)).
 physics_shares() {
   local game="$build/app/kindlewood" config run best="" reason=""
   local box2d="physics_box2d_us_per_frame	%s	us	Box2D in a headless 600 s run of scene 1, per frame (perf, self time)%s	smaller"
   local glue="physics_glue_us_per_frame	%s	us	the engine's physics glue (PhysicsWorld, ContactBook, colliders, bodies), same run%s	smaller"
+  local detour="nav_detour_us_per_frame	%s	us	Detour and DetourCrowd, same run, per frame (perf, self time)%s	smaller"
+  local floor="libraries_floor_x_realtime	%s	x	headless x real time if the engine and game cost nothing: 1 / (60/s x (Box2D + Detour per frame)), same run%s	the full-map goal (>= 2000) needs this well above it"
   if ! command -v perf >/dev/null; then
     reason=" (perf missing)"
   elif [ ! -x "$game" ]; then
@@ -54,32 +58,39 @@ physics_shares() {
     for _ in 1 2 3; do
       XDG_CONFIG_HOME="$config" perf record -q -e cpu-clock -F 4000 -o "$config/perf.data" \
         "$game" --headless --scene 1 --seconds 600 >/dev/null 2>&1 || { best=""; break; }
-      # "nanoseconds box2d-percent glue-percent"
+      # "nanoseconds box2d-percent glue-percent detour-percent"
       run="$(perf report -i "$config/perf.data" --no-children --sort dso,sym --stdio -g none 2>/dev/null | awk '
         /^# Event count/ { ns = $NF }  # cpu-clock counts nanoseconds
         /^ +[0-9.]+%/ {
           share = $1 + 0
           if ($2 ~ /libbox2d/ || $NF ~ /^b2/ || $NF ~ /gettimeofday/) b += share
+          else if ($2 ~ /libDetour/ || $NF ~ /^dt[A-Z]/) d += share
           else if ($0 ~ /kw::(PhysicsWorld|ContactBook|Collider|CircleCollider|CapsuleCollider|BoxCollider|Body)::/) g += share
         }
-        END { printf "%d %f %f\n", ns, b, g }')"
+        END { printf "%d %f %f %f\n", ns, b, g, d }')"
       if [ -z "$best" ] || [ "${run%% *}" -lt "${best%% *}" ]; then best="$run"; fi
     done
     rm -rf "$config"
     if [ -n "$best" ]; then
-      read -r ns b g <<<"$best"
+      read -r ns b g d <<<"$best"
+      per_frame() { awk -v ns="$ns" -v p="$1" 'BEGIN { printf "%.1f", ns / 36e6 * p / 100 }'; }
       # shellcheck disable=SC2059
-      printf "$box2d\n" "$(awk -v ns="$ns" -v p="$b" 'BEGIN { printf "%.1f", ns / 36e6 * p / 100 }')" ""
+      printf "$box2d\n" "$(per_frame "$b")" ""
       # shellcheck disable=SC2059
-      printf "$glue\n" "$(awk -v ns="$ns" -v p="$g" 'BEGIN { printf "%.1f", ns / 36e6 * p / 100 }')" ""
+      printf "$glue\n" "$(per_frame "$g")" ""
+      # shellcheck disable=SC2059
+      printf "$detour\n" "$(per_frame "$d")" ""
+      # shellcheck disable=SC2059
+      printf "$floor\n" "$(awk -v ns="$ns" -v p="$b" -v q="$d" 'BEGIN {
+        us = ns / 36e6 * (p + q) / 100; if (us > 0) printf "%.0f", 1e6 / (60 * us); else printf "n/a" }')" ""
       return
     fi
     reason=" (perf record failed: perf_event_paranoid?)"
   fi
-  # shellcheck disable=SC2059
-  printf "$box2d\n" n/a "$reason"
-  # shellcheck disable=SC2059
-  printf "$glue\n" n/a "$reason"
+  for row in "$box2d" "$glue" "$detour" "$floor"; do
+    # shellcheck disable=SC2059
+    printf "$row\n" n/a "$reason"
+  done
 }
 physics_shares
 

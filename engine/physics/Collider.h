@@ -84,6 +84,9 @@ class Collider : public Component {
   std::shared_ptr<const ContactHearers> hearers_;
   const SceneObject* hearersBody_ = nullptr;
   std::uint64_t hearersStamp_ = 0;
+  // When the contact book last found it live with its hearers current (ContactBook::Settled).
+  std::uint64_t settledStructure_ = ~std::uint64_t{0};
+  std::uint64_t settledForgets_ = ~std::uint64_t{0};
 };
 
 template <class T>

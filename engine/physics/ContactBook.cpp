@@ -6,10 +6,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/ProjectSettings.h"
+#include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
 
 namespace kw {
 
@@ -24,9 +26,14 @@ Collider* ColliderOf(b2Fixture* fixture) {
 
 Vec2 ToVec2(const b2Vec2& v) { return {v.x, v.y}; }
 
+// Component::isActiveAndEnabled, here where it is asked for every pair and hearer each step.
+inline bool ActiveAndEnabled(const Component& c) {
+  return c.enabled() && c.gameObject().activeInHierarchy() && c.IsAlive();
+}
+
 // Colliders stay in memory until the end of the frame, so a pointer taken in this step is
 // safe to ask; destroyed ones read as not alive.
-bool Live(const Collider& c) { return c.isActiveAndEnabled() && c.inSimulation(); }
+bool Live(const Collider& c) { return ActiveAndEnabled(c) && c.inSimulation(); }
 
 template <class F>
 void Tell(Behaviour& b, const char* step, F&& call) {
@@ -50,9 +57,15 @@ void TellListeners(const ContactBook::Listeners& listeners, const char* step, F&
 // reads as gone through its handle). Whether each is active and enabled is asked when telling.
 void ContactBook::RefreshHearers(Collider& self) {
   const SceneObject& own = self.gameObject();
-  const SceneObject& body = self.bodyObject();
+  const SceneObject& body = self.body_ ? self.body_->gameObject() : own;
   const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
   if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return;
+  FindHearers(self, stamp);
+}
+
+void ContactBook::FindHearers(Collider& self, std::uint64_t stamp) {
+  const SceneObject& own = self.gameObject();
+  const SceneObject& body = self.body_ ? self.body_->gameObject() : own;
   auto hearers = std::make_shared<ContactHearers>();
   const SceneObject* objects[2] = {&own, &body};
   const int count = objects[0] == objects[1] ? 1 : 2;
@@ -168,8 +181,8 @@ void ContactBook::Deliver() {
   // Trigger enters and stays; pairs held through a body type change run out here.
   for (std::size_t i = 0; i < pairs_.size();) {
     Pair& p = pairs_[i];
-    const std::uint64_t key = KeyOf(*p.a, *p.b);
     if (p.touching <= 0 && p.holdSteps > 0 && --p.holdSteps == 0) {
+      const std::uint64_t key = KeyOf(*p.a, *p.b);
       if (p.entered) exits_.push_back(exit(p, key));
       RemovePair(key);
       continue;  // the last pair moved into slot i
@@ -178,7 +191,7 @@ void ContactBook::Deliver() {
       if (p.entered)
         stays_.push_back({p.a, p.b});
       else
-        notes_.push_back(note(Kind::Enter, p.a, p.b, key));
+        notes_.push_back(note(Kind::Enter, p.a, p.b, KeyOf(*p.a, *p.b)));
     }
     ++i;
   }
@@ -235,22 +248,44 @@ void ContactBook::Dispatch(Note& n) {
   }
 }
 
+// The collider's hearers made current, and whether it is live; remembered while nothing can
+// have changed either. A collider stops being live by being destroyed or deactivated, and its
+// hearers change when a component is added: the world counts each as a change of its
+// structure. Leaving the simulation (switched off, moved to another body) is counted by Forget.
+bool ContactBook::Settled(Collider& c) {
+  const std::uint64_t structure = world_->structureVersion();
+  if (c.settledStructure_ == structure && c.settledForgets_ == forgets_) return true;
+  RefreshHearers(c);
+  if (!Live(c)) return false;
+  c.settledStructure_ = structure;
+  c.settledForgets_ = forgets_;
+  return true;
+}
+
 // Stays come every step for every pair that overlaps, to the behaviours that listen to them.
+// The list of a side is walked in place: only the book's own deliveries refresh a collider's
+// hearers, never a handler, and a collider stays in memory until the end of the frame.
 void ContactBook::TellStay(Collider& a, Collider& b) {
   for (const bool sideA : {true, false}) {
     Collider& self = sideA ? a : b;
     Collider& other = sideA ? b : a;
-    RefreshHearers(self);
-    if (self.hearers_->stays.empty()) continue;
-    if (!(Live(a) && Live(b))) return;  // a handler took either side away
-    const std::shared_ptr<const ContactHearers> side = self.hearers_;
-    for (const Handle<Behaviour>& h : side->stays)
-      if (Behaviour* r = h.get(); r && r->isActiveAndEnabled())
+    const bool live = Settled(self);
+    const ContactHearers& side = *self.hearers_;
+    if (side.stays.empty()) continue;
+    if (!(live && Settled(other))) return;  // a handler took either side away
+    // The hearers' objects are the live collider's own and one above it: active, as long as
+    // no handler changes the world's structure.
+    const std::uint64_t structure = world_->structureVersion();
+    for (const Handle<Behaviour>& h : side.stays)
+      if (Behaviour* r = h.get();
+          r && r->enabled() &&
+          (world_->structureVersion() == structure || r->gameObject().activeInHierarchy()))
         Tell(*r, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(other); });
   }
 }
 
 std::vector<ContactBook::Exit> ContactBook::Forget(const Collider& collider) {
+  ++forgets_;
   std::vector<Exit> owed;
   std::erase_if(events_, [&](const Event& e) { return e.a == &collider || e.b == &collider; });
   for (std::size_t i = 0; i < pairs_.size();) {

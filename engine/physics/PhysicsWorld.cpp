@@ -82,7 +82,7 @@ std::uint32_t LayerMask(const ProjectSettings& settings, std::initializer_list<s
 
 PhysicsWorld::PhysicsWorld(World& world)
     : world_(world),
-      contacts_(std::make_unique<ContactBook>(world.settings())),
+      contacts_(std::make_unique<ContactBook>(world, world.settings())),
       b2_(std::make_unique<b2World>(b2Vec2(0, 0))) {
   // Bodies at rest sleep: Box2D leaves them out of its steps. Stays of trigger pairs are told
   // from our own book of pairs, which sleeping does not touch.

@@ -15,13 +15,14 @@ namespace kw {
 class Behaviour;
 class Collider;
 class ProjectSettings;
+class World;
 struct ContactHearers;
 
 // Keeps the pairs of colliders that touch and tells their behaviours. Box2D's callbacks only
 // record what happened; Deliver() turns the records into notifications after the step.
 class ContactBook : public b2ContactListener, public b2ContactFilter {
  public:
-  explicit ContactBook(const ProjectSettings& settings) : settings_(&settings) {}
+  ContactBook(const World& world, const ProjectSettings& settings) : world_(&world), settings_(&settings) {}
 
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
@@ -79,6 +80,7 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
 
   static std::uint64_t KeyOf(const Collider& a, const Collider& b);
   static void RefreshHearers(Collider& self);
+  static void FindHearers(Collider& self, std::uint64_t stamp);
   static std::shared_ptr<const ContactHearers> HearersOf(Collider& self);
   template <class F>
   static void TellSide(Collider& self, const char* step, F&& call);
@@ -86,8 +88,12 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   void RemovePair(std::uint64_t key);
   void Dispatch(Note& note);
   void TellStay(Collider& a, Collider& b);
+  bool Settled(Collider& c);
 
+  const World* world_;
   const ProjectSettings* settings_;
+  // Grows whenever a collider leaves the simulation (see Settled).
+  std::uint64_t forgets_ = 0;
   bool muted_ = false;
   std::vector<Event> events_;
   std::vector<Event> stepEvents_;

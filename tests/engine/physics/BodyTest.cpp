@@ -132,6 +132,55 @@ TEST_F(PhysicsTest, FastBulletDoesNotPassThroughAThinWall) {
   EXPECT_LT(shot.transform().position().x, 5);
 }
 
+// Bodies made in a mixed order and switched between kinds: each moves as its kind now says;
+// and shots that hit a static wall in one step after another, each at another time of the
+// step (a time of impact each), all stop at it, also where the wall was a moving body before.
+TEST_F(PhysicsTest, BodiesSwitchedBetweenKindsMoveAsTheirKindAndShotsStopAtStaticWalls) {
+  struct Case {
+    BodyType made, now;
+  };
+  const Case cases[] = {{BodyType::Static, BodyType::Dynamic},    {BodyType::Dynamic, BodyType::Static},
+                        {BodyType::Kinematic, BodyType::Static},  {BodyType::Static, BodyType::Kinematic},
+                        {BodyType::Dynamic, BodyType::Kinematic}, {BodyType::Static, BodyType::Static},
+                        {BodyType::Dynamic, BodyType::Dynamic},   {BodyType::Kinematic, BodyType::Dynamic}};
+  std::vector<kw::Body*> bodies;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    kw::SceneObject& o = Object("Body", {static_cast<float>(i) * 3, 20});
+    bodies.push_back(&AddBody(o, cases[i].made));
+    AddCircle(o, 0.5f);
+  }
+  kw::SceneObject& wall = Object("Wall", {5, 0});
+  kw::Body& wallBody = AddBody(wall, BodyType::Dynamic);
+  wall.AddComponent<kw::CapsuleCollider>().SetSize({0.1f, 40});
+  Step();
+  for (std::size_t i = 0; i < std::size(cases); ++i) bodies[i]->SetBodyType(cases[i].now);
+  wallBody.SetBodyType(BodyType::Static);
+  for (kw::Body* b : bodies) b->SetVelocity({0, 1});
+  std::vector<kw::SceneObject*> shots;
+  for (int i = 0; i < 6; ++i) {
+    // They reach the wall late and early in their steps, in turns.
+    kw::SceneObject& shot = Object("Shot", {i % 2 == 0 ? -0.3f : 1.1f, static_cast<float>(i) * 2 - 6});
+    AddBody(shot);
+    AddCircle(shot, 0.05f);
+    shots.push_back(&shot);
+  }
+  for (int i = 0; i < static_cast<int>(shots.size()); ++i) {
+    shots[static_cast<std::size_t>(i)]->GetComponent<kw::Body>()->SetVelocity({90, 0});  // 1.8 a step
+    Step();
+  }
+  Step(10);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const float rise = bodies[i]->position().y - 20;
+    SCOPED_TRACE(i);
+    if (cases[i].now == BodyType::Static)
+      EXPECT_EQ(rise, 0);
+    else
+      EXPECT_NEAR(rise, 0.02f * static_cast<float>(10 + shots.size()), 1e-3f);
+  }
+  EXPECT_EQ(wallBody.position(), Vec2(5, 0));
+  for (kw::SceneObject* shot : shots) EXPECT_LT(shot->transform().position().x, 5);
+}
+
 TEST_F(PhysicsTest, RaycastSeesOnlyItsLayersAndTheClosestHit) {
   kw::SceneObject& enemy = Object("Enemy", {2, 0});
   enemy.SetLayer(Layer("Enemy"));
@@ -224,7 +273,8 @@ TEST_F(PhysicsTest, DebugShapesFollowCapsulesAndMirroredChildren) {
 
 TEST_F(PhysicsTest, RegisteredTypesReadTheirFields) {
   kw::RegisterPhysicsComponents(registry);
-  for (const char* type : {"Body", "CircleCollider", "CapsuleCollider"}) ASSERT_TRUE(registry.Find(type)) << type;
+  for (const char* type : {"Body", "CircleCollider", "CapsuleCollider"})
+    ASSERT_TRUE(registry.Find(type)) << type;
   for (const char* field : {"bodyType", "mass", "linearDamping", "fixedRotation", "isBullet"})
     EXPECT_TRUE(registry.Find("Body")->FindField(field)) << field;
   for (const char* field : {"offset", "size", "direction", "isTrigger"})

@@ -119,7 +119,7 @@ TEST_F(TriggerTest, SolidPairOnIgnoredLayersPassesThrough) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Player.Hit(Ghost)"), 0);
 }
 
-enum class GoAway { Disable, Deactivate, Destroy };
+enum class GoAway { Disable, Deactivate, Destroy, DestroyCollider };
 struct GoAwayCase {
   const char* name;
   GoAway how;
@@ -135,6 +135,7 @@ TEST_P(LeavingTest, ColliderThatGoesWhileOverlappingReportsAnExit) {
     case GoAway::Disable: zoneCollider->SetEnabled(false); break;
     case GoAway::Deactivate: zone.SetActive(false); break;
     case GoAway::Destroy: world.Destroy(zone); break;
+    case GoAway::DestroyCollider: world.Destroy(*zoneCollider); break;
   }
   Step(2);  // a destroyed collider leaves at the end of the frame that destroyed it
   EXPECT_EQ(TakeLog(), GetParam().heard);
@@ -143,8 +144,71 @@ TEST_P(LeavingTest, ColliderThatGoesWhileOverlappingReportsAnExit) {
 INSTANTIATE_TEST_SUITE_P(Ways, LeavingTest,
                          ::testing::Values(GoAwayCase{"Disabled", GoAway::Disable, {"Player.Exit(Zone)", "Zone.Exit(Player)"}},
                                            GoAwayCase{"Deactivated", GoAway::Deactivate, {"Player.Exit(Zone)"}},
-                                           GoAwayCase{"Destroyed", GoAway::Destroy, {"Player.Exit(Zone)"}}),
+                                           GoAwayCase{"Destroyed", GoAway::Destroy, {"Player.Exit(Zone)"}},
+                                           GoAwayCase{"ColliderDestroyed", GoAway::DestroyCollider,
+                                                      {"Player.Exit(Zone)", "Zone.Exit(Player)"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The player's stay takes the zone away before the zone is told its own stay of the step: the
+// zone hears none, then the exits come as for any leaving.
+class TakeAwayOnStay : public kw::Behaviour {
+ public:
+  void OnTriggerStay(kw::Collider&) override {
+    if (std::exchange(go, false)) take();
+  }
+  bool go = false;
+  std::function<void()> take;
+};
+
+class LeavingOnStayTest : public TriggerTest, public ::testing::WithParamInterface<GoAwayCase> {};
+
+TEST_P(LeavingOnStayTest, ASideTakenAwayByTheOthersStayHearsNoStay) {
+  auto& taker = player.AddComponent<TakeAwayOnStay>();
+  taker.take = [&] {
+    switch (GetParam().how) {
+      case GoAway::Disable:
+        zoneCollider->SetEnabled(false);
+        break;
+      case GoAway::Deactivate:
+        zone.SetActive(false);
+        break;
+      case GoAway::Destroy:
+        world.Destroy(zone);
+        break;
+      case GoAway::DestroyCollider:
+        world.Destroy(*zoneCollider);
+        break;
+    }
+  };
+  Step(2);
+  TakeLog();
+  taker.go = true;
+  Step(2);
+  Log heard{"Player.Stay(Zone)"};
+  heard.insert(heard.end(), GetParam().heard.begin(), GetParam().heard.end());
+  EXPECT_EQ(TakeLog(), heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LeavingOnStayTest,
+    ::testing::Values(
+        GoAwayCase{"Disabled", GoAway::Disable, {"Player.Exit(Zone)", "Zone.Exit(Player)"}},
+        GoAwayCase{"Deactivated", GoAway::Deactivate, {"Player.Exit(Zone)"}},
+        GoAwayCase{"Destroyed", GoAway::Destroy, {"Player.Exit(Zone)"}},
+        GoAwayCase{"ColliderDestroyed", GoAway::DestroyCollider, {"Player.Exit(Zone)", "Zone.Exit(Player)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A hearer of the zone deactivates the zone in its stay: the zone's hearers after it are told
+// nothing more.
+TEST_F(TriggerTest, AStayThatDeactivatesItsOwnObjectEndsItsSidesStays) {
+  zone.AddComponent<TakeAwayOnStay>().take = [&] { zone.SetActive(false); };
+  Listen(zone);
+  Step(2);
+  TakeLog();
+  zone.GetComponent<TakeAwayOnStay>()->go = true;
+  Step(2);
+  EXPECT_EQ(TakeLog(), (Log{"Player.Stay(Zone)", "Zone.Stay(Player)", "Player.Exit(Zone)"}));
+}
 
 TEST_F(TriggerTest, ReenabledColliderEntersAgain) {
   Step();
