@@ -75,6 +75,15 @@ bool AtRest(const dtCrowdAgent& ag) {
          dtVlenSqr(ag.dvel) == 0 && std::equal(ag.npos, ag.npos + 3, ag.corridor.getPos());
 }
 
+// On a whole path that is down to the goal's own polygon. The crowd's shortcut search (a ray
+// cast from the agent) can then find no shorter way: the corridor holds one polygon, the one
+// the ray starts in. With the mesh as it was at the last update nothing plans the path anew
+// within the next one, so it stays so until the search would run.
+bool InGoalPolygon(const dtCrowdAgent& ag) {
+  return ag.targetState == DT_CROWDAGENT_TARGET_VALID && ag.corridor.getPathCount() == 1 &&
+         ag.corridor.getLastPoly() == ag.targetRef;
+}
+
 void SetFlag(dtCrowdAgent& ag, unsigned char flag, bool on) {
   ag.params.updateFlags =
       static_cast<unsigned char>(on ? ag.params.updateFlags | flag : ag.params.updateFlags & ~flag);
@@ -215,6 +224,7 @@ void NavigationSystem::Rebuild() {
   for (NavAgent* agent : agents_) Leave(*agent);
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
+  slots_ = nullptr;
   crowdCapacity_ = 0;
   mesh_.reset();
 
@@ -233,6 +243,7 @@ void NavigationSystem::Rebuild() {
   crowdCapacity_ = std::max(kMinCrowd, agents);
   crowd_ = MakeCrowd(crowdCapacity_);
   if (!crowd_) return;
+  slots_ = crowd_->getEditableAgent(0);
   for (NavAgent* agent : agents_)
     if (agent->IsAlive()) Join(*agent);
 }
@@ -300,6 +311,7 @@ void NavigationSystem::GrowCrowd() {
   }
   dtFreeCrowd(crowd_);
   crowd_ = bigger;
+  slots_ = crowd_->getEditableAgent(0);
   crowdCapacity_ = capacity;
 }
 
@@ -366,23 +378,26 @@ void NavigationSystem::Place(NavAgent& agent, Vec2 position) {
 void NavigationSystem::BeginFrame(World&) { EnsureBuilt(); }
 
 void NavigationSystem::FixedStep(World& world) {
-  const int tilesBefore = tilesRebuilt_;
   EnsureBuilt();
   if (!crowd_ || agents_.empty()) return;
   const float dt = world.time().fixedDeltaTime;
+  // After a change of the mesh (here, or since the last step) the crowd checks every agent's
+  // polygons and may plan paths anew: every agent is looked at again.
+  const bool meshChanged = tilesRebuilt_ != tilesAtLastUpdate_;
+  tilesAtLastUpdate_ = tilesRebuilt_;
   for (NavAgent* agent : agents_) {
     if (agent->crowdIndex_ < 0 || !agent->IsAlive()) continue;
     SyncIn(*agent);
-    dtCrowdAgent& ag = *crowd_->getEditableAgent(agent->crowdIndex_);
+    dtCrowdAgent& ag = slots_[agent->crowdIndex_];
     Brake(ag, dt);
     // A stopped agent keeps its path as it is (no topology upkeep: the crowd optimises one
     // agent's path a step, and one standing should not take a walking one's turn).
     const bool avoids = AvoidanceBand(agent->avoidancePriority_) > 0 && !agent->isStopped_ && Underway(ag);
     SetFlag(ag, DT_CROWD_OBSTACLE_AVOIDANCE, avoids);
     SetFlag(ag, DT_CROWD_OPTIMIZE_TOPO, !agent->isStopped_);
+    SetFlag(ag, DT_CROWD_OPTIMIZE_VIS, meshChanged || !InGoalPolygon(ag));
   }
-  // After a change of the mesh every agent is looked at again.
-  if (tilesRebuilt_ == tilesBefore) SetAside();
+  if (!meshChanged) SetAside();
   crowd_->update(dt, nullptr);
   for (dtCrowdAgent* ag : setAside_) {
     ag->active = true;
@@ -401,41 +416,41 @@ void NavigationSystem::SetAside() {
   resting_.clear();
   moving_.clear();
   for (int i = 0; i < crowdCapacity_; ++i) {
-    dtCrowdAgent& ag = *crowd_->getEditableAgent(i);
-    if (ag.active) (AtRest(ag) ? resting_ : moving_).push_back(&ag);
+    dtCrowdAgent& ag = slots_[i];
+    if (ag.active)
+      (AtRest(ag) ? resting_ : moving_)
+          .push_back({ag.npos[0], ag.npos[2], ag.params.radius, ag.params.collisionQueryRange, &ag});
   }
   if (resting_.empty()) return;
   // Both lists in order along x, so each resting agent looks only at those within the
   // farthest reach along x.
-  const auto byX = [](const dtCrowdAgent* a, const dtCrowdAgent* b) { return a->npos[0] < b->npos[0]; };
+  const auto byX = [](const Spot& a, const Spot& b) { return a.x < b.x; };
   std::sort(moving_.begin(), moving_.end(), byX);
   std::sort(resting_.begin(), resting_.end(), byX);
   float widest = 0, farthestQuery = 0;
-  for (const dtCrowdAgent* ag : resting_) widest = std::max(widest, ag->params.radius);
-  for (const dtCrowdAgent* ag : moving_) {
-    widest = std::max(widest, ag->params.radius);
-    farthestQuery = std::max(farthestQuery, ag->params.collisionQueryRange);
+  for (const Spot& s : resting_) widest = std::max(widest, s.radius);
+  for (const Spot& s : moving_) {
+    widest = std::max(widest, s.radius);
+    farthestQuery = std::max(farthestQuery, s.query);
   }
   const float touch = 2 * widest + kRestMargin;
   // The crowd finds a walker's neighbours within its query range; agents nearer than their
   // radii and the margin may push each other within the step.
-  const auto seenBy = [](const dtCrowdAgent& ag, const dtCrowdAgent& other, bool moving) {
-    const float d2 = dtVdist2DSqr(ag.npos, other.npos);
-    const float touching = ag.params.radius + other.params.radius + kRestMargin;
-    const float query = other.params.collisionQueryRange;
-    return d2 < touching * touching || (moving && d2 <= query * query);
-  };
-  const auto anyNear = [&](const dtCrowdAgent& ag, const std::vector<dtCrowdAgent*>& others, float reach,
-                           bool moving) {
-    const auto first = std::lower_bound(others.begin(), others.end(), ag.npos[0] - reach,
-                                        [](const dtCrowdAgent* o, float x) { return o->npos[0] < x; });
-    for (auto it = first; it != others.end() && (*it)->npos[0] <= ag.npos[0] + reach; ++it)
-      if (*it != &ag && seenBy(ag, **it, moving)) return true;
+  const auto anyNear = [](const Spot& at, const std::vector<Spot>& others, float reach, bool moving) {
+    const auto first = std::lower_bound(others.begin(), others.end(), at.x - reach,
+                                        [](const Spot& o, float x) { return o.x < x; });
+    for (auto it = first; it != others.end() && it->x <= at.x + reach; ++it) {
+      if (it->agent == at.agent) continue;
+      const float dx = it->x - at.x, dz = it->z - at.z;
+      const float d2 = dx * dx + dz * dz;
+      const float touching = at.radius + it->radius + kRestMargin;
+      if (d2 < touching * touching || (moving && d2 <= it->query * it->query)) return true;
+    }
     return false;
   };
-  for (dtCrowdAgent* ag : resting_)
-    if (!anyNear(*ag, moving_, std::max(farthestQuery, touch), true) && !anyNear(*ag, resting_, touch, false))
-      setAside_.push_back(ag);
+  for (const Spot& s : resting_)
+    if (!anyNear(s, moving_, std::max(farthestQuery, touch), true) && !anyNear(s, resting_, touch, false))
+      setAside_.push_back(s.agent);
   for (dtCrowdAgent* ag : setAside_) ag->active = false;
 }
 
@@ -443,7 +458,7 @@ void NavigationSystem::SetAside() {
 void NavigationSystem::SyncIn(NavAgent& agent) {
   const Vec2 at = agent.body_.position(agent.gameObject());
   agent.objectPosition_ = at;
-  dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+  dtCrowdAgent* ag = &slots_[agent.crowdIndex_];
   const Vec2 moved = at - agent.crowdPosition_;
   const float far = settings_.teleportDistance;
   if (ag->state != DT_CROWDAGENT_STATE_WALKING || glm::dot(moved, moved) > far * far) {
@@ -473,7 +488,7 @@ void NavigationSystem::Brake(dtCrowdAgent& ag, float dt) {
 }
 
 void NavigationSystem::SyncOut(NavAgent& agent, float dt) {
-  const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
+  const dtCrowdAgent* ag = &slots_[agent.crowdIndex_];
   const Vec2 next = FromDetour(ag->npos);
   agent.crowdPosition_ = next;
   if (agent.body_.drivesBody()) {
