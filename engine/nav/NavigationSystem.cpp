@@ -399,59 +399,90 @@ void NavigationSystem::FixedStep(World& world) {
   }
   if (!meshChanged) SetAside();
   crowd_->update(dt, nullptr);
+  // The update counts the replan clock on for every walking agent.
   for (dtCrowdAgent* ag : setAside_) {
     ag->active = true;
-    ag->targetReplanTime += dt;  // as the update counts it for every walking agent
+    ag->targetReplanTime += dt;
+  }
+  for (dtCrowdAgent* ag : heldStill_) {
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    ag->targetReplanTime += dt;
   }
   setAside_.clear();
+  heldStill_.clear();
   for (NavAgent* agent : agents_)
     if (agent->crowdIndex_ >= 0 && agent->IsAlive()) SyncOut(*agent, dt);
 }
 
-// Agents at rest that nobody comes near sit out the crowd's update: it would not move them,
-// and no other agent would see them (each is beyond the query range of every moving agent, and
-// no agent comes within touching distance of it). They are taken out of the update by their
-// active flag, so they keep their place in the crowd and its order.
+// Agents at rest that nobody comes near sit out the crowd's update: it would not move them.
+// Those no moving agent would see either (each is beyond the query range of every moving
+// agent, and no agent comes within touching distance of it) are taken out of the update by
+// their active flag, so they keep their place in the crowd and its order. One with nowhere to
+// go that moving agents see stays among them, where their steps find it as their neighbour,
+// but is held out of the update's own steps of an agent, which all pass over an agent that is
+// not walking.
 void NavigationSystem::SetAside() {
+  // Every slot of the crowd in order along x: as they stood in the last step, put in order
+  // again (agents move little from one step to the next, so this is quick).
+  if (byX_.size() != static_cast<std::size_t>(crowdCapacity_)) {
+    byX_.resize(static_cast<std::size_t>(crowdCapacity_));
+    for (int i = 0; i < crowdCapacity_; ++i) byX_[static_cast<std::size_t>(i)] = i;
+  }
+  for (std::size_t i = 1; i < byX_.size(); ++i) {
+    const int slot = byX_[i];
+    const float x = slots_[slot].npos[0];
+    std::size_t j = i;
+    for (; j > 0 && slots_[byX_[j - 1]].npos[0] > x; --j) byX_[j] = byX_[j - 1];
+    byX_[j] = slot;
+  }
   resting_.clear();
   moving_.clear();
-  for (int i = 0; i < crowdCapacity_; ++i) {
-    dtCrowdAgent& ag = slots_[i];
-    if (ag.active)
-      (AtRest(ag) ? resting_ : moving_)
-          .push_back({ag.npos[0], ag.npos[2], ag.params.radius, ag.params.collisionQueryRange, &ag});
+  float widest = 0, farthestQuery = 0;
+  for (const int slot : byX_) {
+    dtCrowdAgent& ag = slots_[slot];
+    if (!ag.active) continue;
+    const bool resting = AtRest(ag);
+    (resting ? resting_ : moving_)
+        .push_back({ag.npos[0], ag.npos[2], ag.params.radius, ag.params.collisionQueryRange, &ag});
+    widest = std::max(widest, ag.params.radius);
+    if (!resting) farthestQuery = std::max(farthestQuery, ag.params.collisionQueryRange);
   }
   if (resting_.empty()) return;
-  // Both lists in order along x, so each resting agent looks only at those within the
-  // farthest reach along x.
-  const auto byX = [](const Spot& a, const Spot& b) { return a.x < b.x; };
-  std::sort(moving_.begin(), moving_.end(), byX);
-  std::sort(resting_.begin(), resting_.end(), byX);
-  float widest = 0, farthestQuery = 0;
-  for (const Spot& s : resting_) widest = std::max(widest, s.radius);
-  for (const Spot& s : moving_) {
-    widest = std::max(widest, s.radius);
-    farthestQuery = std::max(farthestQuery, s.query);
-  }
+  // Agents nearer than their radii and the margin may push each other within the step; the
+  // crowd finds a walker's neighbours within its query range. Each resting agent looks only at
+  // those within the farthest reach along x: a window over the others that moves only on, as
+  // the resting agents come in order along x.
   const float touch = 2 * widest + kRestMargin;
-  // The crowd finds a walker's neighbours within its query range; agents nearer than their
-  // radii and the margin may push each other within the step.
-  const auto anyNear = [](const Spot& at, const std::vector<Spot>& others, float reach, bool moving) {
-    const auto first = std::lower_bound(others.begin(), others.end(), at.x - reach,
-                                        [](const Spot& o, float x) { return o.x < x; });
-    for (auto it = first; it != others.end() && it->x <= at.x + reach; ++it) {
-      if (it->agent == at.agent) continue;
-      const float dx = it->x - at.x, dz = it->z - at.z;
-      const float d2 = dx * dx + dz * dz;
-      const float touching = at.radius + it->radius + kRestMargin;
-      if (d2 < touching * touching || (moving && d2 <= it->query * it->query)) return true;
-    }
+  struct Window {
+    const std::vector<Spot>& others;
+    float reach;
+    std::size_t first = 0;
+  };
+  const auto any = [](Window& w, const Spot& at, auto near) {
+    while (w.first < w.others.size() && w.others[w.first].x < at.x - w.reach) ++w.first;
+    for (std::size_t i = w.first; i < w.others.size() && w.others[i].x <= at.x + w.reach; ++i)
+      if (w.others[i].agent != at.agent && near(at, w.others[i])) return true;
     return false;
   };
-  for (const Spot& s : resting_)
-    if (!anyNear(s, moving_, std::max(farthestQuery, touch), true) && !anyNear(s, resting_, touch, false))
+  const auto touching = [](const Spot& at, const Spot& other) {
+    const float dx = other.x - at.x, dz = other.z - at.z;
+    const float reach = at.radius + other.radius + kRestMargin;
+    return dx * dx + dz * dz < reach * reach;
+  };
+  const auto seen = [](const Spot& at, const Spot& other) {
+    const float dx = other.x - at.x, dz = other.z - at.z;
+    return dx * dx + dz * dz <= other.query * other.query;
+  };
+  Window movingNear{moving_, touch}, restingNear{resting_, touch}, movingSeeing{moving_, farthestQuery};
+  for (const Spot& s : resting_) {
+    if (any(movingNear, s, touching) || any(restingNear, s, touching)) continue;
+    if (!any(movingSeeing, s, seen))
       setAside_.push_back(s.agent);
+    else if (s.agent->targetState == DT_CROWDAGENT_TARGET_NONE)
+      heldStill_.push_back(s.agent);
+  }
   for (dtCrowdAgent* ag : setAside_) ag->active = false;
+  for (dtCrowdAgent* ag : heldStill_) ag->state = DT_CROWDAGENT_STATE_INVALID;
 }
 
 // Wherever physics or game code put the object is where the crowd continues from.

@@ -125,13 +125,15 @@ class NavigationSystem : public System {
   int tilesRebuilt_ = 0;
   int tilesAtLastUpdate_ = 0;  // tilesRebuilt_ when the crowd last moved its agents
   bool warnedFull_ = false;
-  // Agents at rest left out of the current update (see SetAside), and where the agents stand.
+  // Agents at rest left out of the current update or held still in it (see SetAside), and
+  // where the agents stand.
   struct Spot {
     float x, z, radius, query;
     dtCrowdAgent* agent;
   };
-  std::vector<dtCrowdAgent*> setAside_;
+  std::vector<dtCrowdAgent*> setAside_, heldStill_;
   std::vector<Spot> resting_, moving_;
+  std::vector<int> byX_;  // the crowd's slots in order along x, as of the last step
 };
 
 }  // namespace kw
