@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game scene's frame: headless x real time (the game itself, 600 s of game time, best of
-# three), and from the frame probe (bench/frame) the main thread's CPU time per frame and the
-# heap allocations per frame in steady state, headless and drawn in a 320x144 window under Xvfb.
+# three), the instructions of a headless frame (callgrind), and from the frame probe
+# (bench/frame) the main thread's CPU time per frame and the heap allocations per frame in
+# steady state, headless and drawn in a 320x144 window under Xvfb.
 # Prints key<TAB>value<TAB>unit<TAB>label<TAB>goal lines (see bench/figures.sh).
 set -u
 build="$1"
@@ -52,6 +53,24 @@ for run in "load:0:start-up and scene load, no frame" "first_second:1:start-up, 
     row "headless_${key}_ms" n/a ms "headless game scene, $what (the run failed)" "600 s at 2000x: 300 ms in all"
   fi
 done
+
+# Instructions per headless frame in steady state, which a shared machine does not blur: the
+# game run under callgrind for 60 s and for 120 s of game time, the difference over the 3,600
+# frames between (so neither the start-up nor the first frame's navigation mesh counts).
+instructions_of() {  # seconds of game time: the instructions of the whole run, or nothing
+  local out="$config/callgrind.$1"
+  valgrind --tool=callgrind --callgrind-out-file="$out" "$game" --headless --scene 1 --seconds "$1" \
+    >/dev/null 2>&1 || return 1
+  awk '/^(summary|totals):/ { print $2; exit }' "$out"
+}
+if ! command -v valgrind >/dev/null 2>&1; then
+  row frame_instructions_headless n/a instructions "instructions per headless frame, scene 1 (valgrind missing)" smaller
+elif [ -x "$game" ] && short="$(instructions_of 60)" && long="$(instructions_of 120)" && [ -n "$short" ] && [ -n "$long" ]; then
+  row frame_instructions_headless "$(awk -v a="$short" -v b="$long" 'BEGIN { printf "%.0f", (b - a) / 3600 }')" \
+    instructions "instructions per headless frame, scene 1 (callgrind, steady state)" smaller
+else
+  row frame_instructions_headless n/a instructions "instructions per headless frame, scene 1 (the callgrind runs failed)" smaller
+fi
 
 # Best of three probe runs: prints "us allocations" or nothing.
 probe_best() {

@@ -75,6 +75,15 @@ bool AtRest(const dtCrowdAgent& ag) {
          dtVlenSqr(ag.dvel) == 0 && std::equal(ag.npos, ag.npos + 3, ag.corridor.getPos());
 }
 
+// On a whole path that is down to the goal's own polygon. The crowd's shortcut search (a ray
+// cast from the agent) can then find no shorter way: the corridor holds one polygon, the one
+// the ray starts in. With the mesh as it was at the last update nothing plans the path anew
+// within the next one, so it stays so until the search would run.
+bool InGoalPolygon(const dtCrowdAgent& ag) {
+  return ag.targetState == DT_CROWDAGENT_TARGET_VALID && ag.corridor.getPathCount() == 1 &&
+         ag.corridor.getLastPoly() == ag.targetRef;
+}
+
 void SetFlag(dtCrowdAgent& ag, unsigned char flag, bool on) {
   ag.params.updateFlags =
       static_cast<unsigned char>(on ? ag.params.updateFlags | flag : ag.params.updateFlags & ~flag);
@@ -215,6 +224,7 @@ void NavigationSystem::Rebuild() {
   for (NavAgent* agent : agents_) Leave(*agent);
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
+  slots_ = nullptr;
   crowdCapacity_ = 0;
   mesh_.reset();
 
@@ -233,6 +243,7 @@ void NavigationSystem::Rebuild() {
   crowdCapacity_ = std::max(kMinCrowd, agents);
   crowd_ = MakeCrowd(crowdCapacity_);
   if (!crowd_) return;
+  slots_ = crowd_->getEditableAgent(0);
   for (NavAgent* agent : agents_)
     if (agent->IsAlive()) Join(*agent);
 }
@@ -300,6 +311,7 @@ void NavigationSystem::GrowCrowd() {
   }
   dtFreeCrowd(crowd_);
   crowd_ = bigger;
+  slots_ = crowd_->getEditableAgent(0);
   crowdCapacity_ = capacity;
 }
 
@@ -366,84 +378,118 @@ void NavigationSystem::Place(NavAgent& agent, Vec2 position) {
 void NavigationSystem::BeginFrame(World&) { EnsureBuilt(); }
 
 void NavigationSystem::FixedStep(World& world) {
-  const int tilesBefore = tilesRebuilt_;
   EnsureBuilt();
   if (!crowd_ || agents_.empty()) return;
   const float dt = world.time().fixedDeltaTime;
+  // After a change of the mesh (here, or since the last step) the crowd checks every agent's
+  // polygons and may plan paths anew: every agent is looked at again.
+  const bool meshChanged = tilesRebuilt_ != tilesAtLastUpdate_;
+  tilesAtLastUpdate_ = tilesRebuilt_;
   for (NavAgent* agent : agents_) {
     if (agent->crowdIndex_ < 0 || !agent->IsAlive()) continue;
     SyncIn(*agent);
-    dtCrowdAgent& ag = *crowd_->getEditableAgent(agent->crowdIndex_);
+    dtCrowdAgent& ag = slots_[agent->crowdIndex_];
     Brake(ag, dt);
     // A stopped agent keeps its path as it is (no topology upkeep: the crowd optimises one
     // agent's path a step, and one standing should not take a walking one's turn).
     const bool avoids = AvoidanceBand(agent->avoidancePriority_) > 0 && !agent->isStopped_ && Underway(ag);
     SetFlag(ag, DT_CROWD_OBSTACLE_AVOIDANCE, avoids);
     SetFlag(ag, DT_CROWD_OPTIMIZE_TOPO, !agent->isStopped_);
+    SetFlag(ag, DT_CROWD_OPTIMIZE_VIS, meshChanged || !InGoalPolygon(ag));
   }
-  // After a change of the mesh every agent is looked at again.
-  if (tilesRebuilt_ == tilesBefore) SetAside();
+  if (!meshChanged) SetAside();
   crowd_->update(dt, nullptr);
+  // The update counts the replan clock on for every walking agent.
   for (dtCrowdAgent* ag : setAside_) {
     ag->active = true;
-    ag->targetReplanTime += dt;  // as the update counts it for every walking agent
+    ag->targetReplanTime += dt;
+  }
+  for (dtCrowdAgent* ag : heldStill_) {
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    ag->targetReplanTime += dt;
   }
   setAside_.clear();
+  heldStill_.clear();
   for (NavAgent* agent : agents_)
     if (agent->crowdIndex_ >= 0 && agent->IsAlive()) SyncOut(*agent, dt);
 }
 
-// Agents at rest that nobody comes near sit out the crowd's update: it would not move them,
-// and no other agent would see them (each is beyond the query range of every moving agent, and
-// no agent comes within touching distance of it). They are taken out of the update by their
-// active flag, so they keep their place in the crowd and its order.
+// Agents at rest that nobody comes near sit out the crowd's update: it would not move them.
+// Those no moving agent would see either (each is beyond the query range of every moving
+// agent, and no agent comes within touching distance of it) are taken out of the update by
+// their active flag, so they keep their place in the crowd and its order. One with nowhere to
+// go that moving agents see stays among them, where their steps find it as their neighbour,
+// but is held out of the update's own steps of an agent, which all pass over an agent that is
+// not walking.
 void NavigationSystem::SetAside() {
+  // Every slot of the crowd in order along x: as they stood in the last step, put in order
+  // again (agents move little from one step to the next, so this is quick).
+  if (byX_.size() != static_cast<std::size_t>(crowdCapacity_)) {
+    byX_.resize(static_cast<std::size_t>(crowdCapacity_));
+    for (int i = 0; i < crowdCapacity_; ++i) byX_[static_cast<std::size_t>(i)] = i;
+  }
+  for (std::size_t i = 1; i < byX_.size(); ++i) {
+    const int slot = byX_[i];
+    const float x = slots_[slot].npos[0];
+    std::size_t j = i;
+    for (; j > 0 && slots_[byX_[j - 1]].npos[0] > x; --j) byX_[j] = byX_[j - 1];
+    byX_[j] = slot;
+  }
   resting_.clear();
   moving_.clear();
-  for (int i = 0; i < crowdCapacity_; ++i) {
-    dtCrowdAgent& ag = *crowd_->getEditableAgent(i);
-    if (ag.active) (AtRest(ag) ? resting_ : moving_).push_back(&ag);
+  float widest = 0, farthestQuery = 0;
+  for (const int slot : byX_) {
+    dtCrowdAgent& ag = slots_[slot];
+    if (!ag.active) continue;
+    const bool resting = AtRest(ag);
+    (resting ? resting_ : moving_)
+        .push_back({ag.npos[0], ag.npos[2], ag.params.radius, ag.params.collisionQueryRange, &ag});
+    widest = std::max(widest, ag.params.radius);
+    if (!resting) farthestQuery = std::max(farthestQuery, ag.params.collisionQueryRange);
   }
   if (resting_.empty()) return;
-  // Both lists in order along x, so each resting agent looks only at those within the
-  // farthest reach along x.
-  const auto byX = [](const dtCrowdAgent* a, const dtCrowdAgent* b) { return a->npos[0] < b->npos[0]; };
-  std::sort(moving_.begin(), moving_.end(), byX);
-  std::sort(resting_.begin(), resting_.end(), byX);
-  float widest = 0, farthestQuery = 0;
-  for (const dtCrowdAgent* ag : resting_) widest = std::max(widest, ag->params.radius);
-  for (const dtCrowdAgent* ag : moving_) {
-    widest = std::max(widest, ag->params.radius);
-    farthestQuery = std::max(farthestQuery, ag->params.collisionQueryRange);
-  }
+  // Agents nearer than their radii and the margin may push each other within the step; the
+  // crowd finds a walker's neighbours within its query range. Each resting agent looks only at
+  // those within the farthest reach along x: a window over the others that moves only on, as
+  // the resting agents come in order along x.
   const float touch = 2 * widest + kRestMargin;
-  // The crowd finds a walker's neighbours within its query range; agents nearer than their
-  // radii and the margin may push each other within the step.
-  const auto seenBy = [](const dtCrowdAgent& ag, const dtCrowdAgent& other, bool moving) {
-    const float d2 = dtVdist2DSqr(ag.npos, other.npos);
-    const float touching = ag.params.radius + other.params.radius + kRestMargin;
-    const float query = other.params.collisionQueryRange;
-    return d2 < touching * touching || (moving && d2 <= query * query);
+  struct Window {
+    const std::vector<Spot>& others;
+    float reach;
+    std::size_t first = 0;
   };
-  const auto anyNear = [&](const dtCrowdAgent& ag, const std::vector<dtCrowdAgent*>& others, float reach,
-                           bool moving) {
-    const auto first = std::lower_bound(others.begin(), others.end(), ag.npos[0] - reach,
-                                        [](const dtCrowdAgent* o, float x) { return o->npos[0] < x; });
-    for (auto it = first; it != others.end() && (*it)->npos[0] <= ag.npos[0] + reach; ++it)
-      if (*it != &ag && seenBy(ag, **it, moving)) return true;
+  const auto any = [](Window& w, const Spot& at, auto near) {
+    while (w.first < w.others.size() && w.others[w.first].x < at.x - w.reach) ++w.first;
+    for (std::size_t i = w.first; i < w.others.size() && w.others[i].x <= at.x + w.reach; ++i)
+      if (w.others[i].agent != at.agent && near(at, w.others[i])) return true;
     return false;
   };
-  for (dtCrowdAgent* ag : resting_)
-    if (!anyNear(*ag, moving_, std::max(farthestQuery, touch), true) && !anyNear(*ag, resting_, touch, false))
-      setAside_.push_back(ag);
+  const auto touching = [](const Spot& at, const Spot& other) {
+    const float dx = other.x - at.x, dz = other.z - at.z;
+    const float reach = at.radius + other.radius + kRestMargin;
+    return dx * dx + dz * dz < reach * reach;
+  };
+  const auto seen = [](const Spot& at, const Spot& other) {
+    const float dx = other.x - at.x, dz = other.z - at.z;
+    return dx * dx + dz * dz <= other.query * other.query;
+  };
+  Window movingNear{moving_, touch}, restingNear{resting_, touch}, movingSeeing{moving_, farthestQuery};
+  for (const Spot& s : resting_) {
+    if (any(movingNear, s, touching) || any(restingNear, s, touching)) continue;
+    if (!any(movingSeeing, s, seen))
+      setAside_.push_back(s.agent);
+    else if (s.agent->targetState == DT_CROWDAGENT_TARGET_NONE)
+      heldStill_.push_back(s.agent);
+  }
   for (dtCrowdAgent* ag : setAside_) ag->active = false;
+  for (dtCrowdAgent* ag : heldStill_) ag->state = DT_CROWDAGENT_STATE_INVALID;
 }
 
 // Wherever physics or game code put the object is where the crowd continues from.
 void NavigationSystem::SyncIn(NavAgent& agent) {
   const Vec2 at = agent.body_.position(agent.gameObject());
   agent.objectPosition_ = at;
-  dtCrowdAgent* ag = crowd_->getEditableAgent(agent.crowdIndex_);
+  dtCrowdAgent* ag = &slots_[agent.crowdIndex_];
   const Vec2 moved = at - agent.crowdPosition_;
   const float far = settings_.teleportDistance;
   if (ag->state != DT_CROWDAGENT_STATE_WALKING || glm::dot(moved, moved) > far * far) {
@@ -473,7 +519,7 @@ void NavigationSystem::Brake(dtCrowdAgent& ag, float dt) {
 }
 
 void NavigationSystem::SyncOut(NavAgent& agent, float dt) {
-  const dtCrowdAgent* ag = crowd_->getAgent(agent.crowdIndex_);
+  const dtCrowdAgent* ag = &slots_[agent.crowdIndex_];
   const Vec2 next = FromDetour(ag->npos);
   agent.crowdPosition_ = next;
   if (agent.body_.drivesBody()) {

@@ -117,14 +117,23 @@ class NavigationSystem : public System {
   std::vector<BakedObstacle> obstacles_;
   std::unique_ptr<NavMesh> mesh_;
   dtCrowd* crowd_ = nullptr;
+  dtCrowdAgent* slots_ = nullptr;  // the crowd's agents, crowdCapacity_ of them
   int crowdCapacity_ = 0;
   bool meshDirty_ = false;
   bool obstaclesPending_ = false;      // obstacles came that are not cut out yet
   std::vector<NavRect> changedAreas_;  // where obstacles went since the last build
   int tilesRebuilt_ = 0;
+  int tilesAtLastUpdate_ = 0;  // tilesRebuilt_ when the crowd last moved its agents
   bool warnedFull_ = false;
-  // Agents at rest left out of the current update (see SetAside).
-  std::vector<dtCrowdAgent*> setAside_, resting_, moving_;
+  // Agents at rest left out of the current update or held still in it (see SetAside), and
+  // where the agents stand.
+  struct Spot {
+    float x, z, radius, query;
+    dtCrowdAgent* agent;
+  };
+  std::vector<dtCrowdAgent*> setAside_, heldStill_;
+  std::vector<Spot> resting_, moving_;
+  std::vector<int> byX_;  // the crowd's slots in order along x, as of the last step
 };
 
 }  // namespace kw

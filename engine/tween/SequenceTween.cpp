@@ -38,9 +38,9 @@ void SequenceTween::Place(Part part) {
     // Inside a sequence a tween looping without end plays one loop.
     if (part.tween->settings.loops < 0) part.tween->settings.loops = 1;
     lastTweenStart_ = part.start;
-    length_ = std::max(length_, part.start + part.tween->Length());
+    loopDuration_ = std::max(loopDuration_, part.start + part.tween->Length());
   } else {
-    length_ = std::max(length_, part.start);
+    loopDuration_ = std::max(loopDuration_, part.start);
   }
   parts_.insert(at, std::move(part));
 }
@@ -52,7 +52,7 @@ bool SequenceTween::Insert(float time, const std::shared_ptr<TweenBase>& tween) 
 }
 
 bool SequenceTween::Append(const std::shared_ptr<TweenBase>& tween) {
-  return Insert(length_, tween);
+  return Insert(loopDuration_, tween);
 }
 
 bool SequenceTween::Join(const std::shared_ptr<TweenBase>& tween) {
@@ -61,7 +61,7 @@ bool SequenceTween::Join(const std::shared_ptr<TweenBase>& tween) {
 
 bool SequenceTween::AppendInterval(float seconds) {
   if (!Open()) return false;
-  length_ += std::max(seconds, 0.0f);
+  loopDuration_ += std::max(seconds, 0.0f);
   return true;
 }
 

@@ -23,10 +23,8 @@ class SequenceTween final : public TweenBase {
   bool AppendInterval(float seconds);
   bool InsertCallback(float time, std::function<void()> action);
   bool AppendCallback(std::function<void()> action) {
-    return InsertCallback(length_, std::move(action));
+    return InsertCallback(loopDuration_, std::move(action));
   }
-
-  float LoopDuration() const override { return length_; }
 
  protected:
   void Begin() override;
@@ -60,7 +58,6 @@ class SequenceTween final : public TweenBase {
   std::vector<Part> parts_;  // sorted by start; equal starts in order of adding
   std::vector<Edge> edges_;  // every part's edges in time order, fixed when it starts playing
   std::size_t passed_ = 0;   // edges at or before the cursor
-  float length_ = 0;
   float lastTweenStart_ = 0;
   float cursor_ = 0;
 };

@@ -7,7 +7,7 @@ namespace kw::detail {
 
 float TweenBase::Length() const {
   const int loops = settings.loops < 0 ? 1 : settings.loops;
-  return settings.delay + LoopDuration() * static_cast<float>(loops);
+  return settings.delay + loopDuration_ * static_cast<float>(loops);
 }
 
 double TweenBase::played() const { return std::max(0.0, elapsed_ - settings.delay); }
@@ -25,20 +25,13 @@ bool TweenBase::Start() {
   return !finished_;
 }
 
-void TweenBase::RenderGuarded(float loopTime, std::int64_t loop) {
-  rendering_ = true;
-  Render(loopTime, loop);
-  rendering_ = false;
-}
-
-bool TweenBase::StepTo(std::int64_t loop) {
-  if (loop <= loop_) return true;
+bool TweenBase::StepThrough(std::int64_t loop) {
   if (!StepsThroughLoops()) {
     loop_ = std::max(loop_, loop);
     return true;
   }
   while (loop_ < loop) {
-    RenderGuarded(LoopDuration(), loop_);
+    RenderGuarded(loopDuration_, loop_);
     if (finished_) return false;
     ++loop_;
     EnterLoop();
@@ -56,7 +49,7 @@ void TweenBase::GoTo(double time) {
   elapsed_ = std::max(elapsed_, time);
   if (elapsed_ < settings.delay || (!started_ && !Start())) return;
 
-  const float duration = LoopDuration();
+  const float duration = loopDuration_;
   const bool endless = settings.loops < 0;
   const float length = settings.delay + duration * static_cast<float>(endless ? 1 : settings.loops);  // Length()
   if (duration <= 0 || (!endless && elapsed_ >= static_cast<double>(length))) {
@@ -93,7 +86,7 @@ void TweenBase::Finish() {
   const std::int64_t last = endless ? loop_ : std::max(settings.loops, 1) - 1;
   if (!StepTo(last)) return;
   if (!endless) elapsed_ = std::max(elapsed_, static_cast<double>(Length()));
-  RenderGuarded(LoopDuration(), loop_);
+  RenderGuarded(loopDuration_, loop_);
   if (finished_) return;
   if (settings.onUpdate) settings.onUpdate();
   if (finished_) return;

@@ -40,7 +40,7 @@ class TweenBase {
   bool paused = false;
 
   // Length of one loop.
-  virtual float LoopDuration() const = 0;
+  float LoopDuration() const { return loopDuration_; }
   // Delay plus every loop; a tween looping without end counts one loop.
   float Length() const;
 
@@ -68,6 +68,9 @@ class TweenBase {
   TweenBase* parent = nullptr;
 
  protected:
+  // Set by the kind of tween: the length of one loop.
+  float loopDuration_ = 0;
+
   // Records start values; runs once, when the delay is over.
   virtual void Begin() {}
   // Shows the state at `loopTime` (0 to LoopDuration()) of loop number `loop`.
@@ -79,9 +82,14 @@ class TweenBase {
 
  private:
   bool Start();
-  void RenderGuarded(float loopTime, std::int64_t loop);
+  void RenderGuarded(float loopTime, std::int64_t loop) {
+    rendering_ = true;
+    Render(loopTime, loop);
+    rendering_ = false;
+  }
   // Passes the end of every loop up to `loop`; false when a callback stopped it meanwhile.
-  bool StepTo(std::int64_t loop);
+  bool StepTo(std::int64_t loop) { return loop <= loop_ || StepThrough(loop); }
+  bool StepThrough(std::int64_t loop);
   void Finish();
 
   Handle<Object> target_;

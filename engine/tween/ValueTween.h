@@ -32,13 +32,12 @@ class ValueTween final : public TweenBase {
       : TweenBase(std::move(target)),
         get_(std::move(get)),
         set_(std::move(set)),
-        given_(end),
-        duration_(std::max(duration, 0.0f)) {}
+        given_(end) {
+    loopDuration_ = std::max(duration, 0.0f);
+  }
 
   // Euler angles in degrees: turn the short way round on each axis (unless relative).
   void TurnShortestWay() requires std::is_same_v<T, Vec3> { shortest_ = true; }
-
-  float LoopDuration() const override { return duration_; }
 
  protected:
   void Begin() override {
@@ -50,7 +49,7 @@ class ValueTween final : public TweenBase {
   }
 
   void Render(float loopTime, std::int64_t loop) override {
-    float progress = duration_ > 0 ? loopTime / duration_ : 1.0f;
+    float progress = loopDuration_ > 0 ? loopTime / loopDuration_ : 1.0f;
     if (settings.loopType == LoopType::Yoyo && loop % 2 == 1) progress = 1 - progress;
     T value = start_ + change_ * ApplyEase(settings.ease, progress);
     if (settings.loopType == LoopType::Incremental) value += change_ * static_cast<float>(loop);
@@ -63,7 +62,6 @@ class ValueTween final : public TweenBase {
   T given_;
   T start_{};
   T change_{};
-  float duration_;
   bool shortest_ = false;
 };
 

@@ -239,6 +239,28 @@ TEST(NavAgent, AnAgentAtRestIsStillMetByOneWalkingIntoIt) {
   EXPECT_EQ(At(farOff), farAt);
 }
 
+// An agent standing with nowhere to go beside a walker's way, out of touching distance but in
+// the walker's reach, is still there for the walker, which keeps off it; it stands where it
+// stood.
+TEST(NavAgent, AWalkerPassingOneStandingBesideItsWayKeepsOffIt) {
+  const std::vector<NavRect> field = {{{-5, -6}, {25, 6}}};
+  NavTestWorld beside(field), alone(field);
+  NavAgent& standing = beside.Agent({10, 2});
+  NavAgent* walkers[2] = {&beside.Agent({0, 0}), &alone.Agent({0, 0})};
+  beside.Step(10);
+  alone.Step(10);
+  for (NavAgent* walker : walkers) ASSERT_TRUE(walker->SetDestination({20, 0}));
+  float apart = 0;  // the farthest the two walkers came apart
+  for (int step = 0; step < 400; ++step) {
+    beside.Step();
+    alone.Step();
+    apart = std::max(apart, glm::distance(At(*walkers[0]), At(*walkers[1])));
+  }
+  EXPECT_GT(apart, 0.05f);
+  EXPECT_EQ(At(standing), Vec2(10, 2));
+  for (NavAgent* walker : walkers) EXPECT_LT(glm::distance(At(*walker), Vec2(20, 0)), kArrived);
+}
+
 TEST(NavAgent, WithoutAnySurfaceNothingMovesAndNothingBreaks) {
   ComponentRegistry registry;
   World world({.registry = &registry});

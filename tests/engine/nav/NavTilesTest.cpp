@@ -119,6 +119,22 @@ TEST(NavMesh, AnObstacleThatComesOrGoesRebuildsOnlyTheTilesItReaches) {
   EXPECT_TRUE(OnMesh(*system.navMesh(), {5, 5}));
 }
 
+// A rock put down, between frames, on an agent that has stood alone for a while: the tiles are
+// built again at the start of the next frame, and the agent, like any other, is put out of the
+// rock onto the mesh in that frame's step instead of being left standing inside it.
+TEST(NavAgent, ARockPutOnAnAgentStandingAloneMovesItOntoTheMesh) {
+  NavTestWorld nav({{{-10, -10}, {10, 10}}});
+  NavAgent& agent = nav.Agent({0, 0});
+  nav.Step(20);
+  ASSERT_EQ(At(agent), Vec2(0, 0));
+  const int tiles = NavigationSystem::Of(nav.world()).tilesRebuilt();
+  nav.Circle({0, 0}, 1.0f);
+  nav.Step(2);
+  EXPECT_GT(NavigationSystem::Of(nav.world()).tilesRebuilt(), tiles);
+  EXPECT_GE(glm::length(At(agent)), 1.0f);
+  EXPECT_TRUE(OnMesh(*NavigationSystem::Of(nav.world()).navMesh(), At(agent)));
+}
+
 // Two walkers on their way in the open; four more come far off and fill the crowd past its
 // size: the crowd grows, and the two walk on exactly as they would have without the newcomers.
 TEST(NavAgent, TheCrowdIsSizedToItsAgentsAndGrowsKeepingHowTheyWalk) {
