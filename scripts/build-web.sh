@@ -60,4 +60,5 @@ if ((total > budget)); then
   echo "web: over the budget by $(kb $((total - budget)))"
   exit 1
 fi
+printf '  %-22s %s\n' "room left" "$(kb $((budget - total)))"
 echo "web: the page is in $out/site (make web-serve serves it)"

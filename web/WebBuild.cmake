@@ -33,8 +33,12 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${kw_we
 add_library(glm::glm INTERFACE IMPORTED)
 target_include_directories(glm::glm SYSTEM INTERFACE ${kw_web_headers})
 
-# C++ exceptions carry DataErrors; JavaScript-based ones are what this emscripten ships built.
-set(kw_web_flags -fexceptions)
+# C++ exceptions carry DataErrors: as WebAssembly exceptions (emscripten ships its libc++ built
+# for them too), which spare the JavaScript round trip the emulated ones wrap around every call
+# that may throw. Link-time optimisation across the engine and the game makes the wasm smaller
+# still; so does a last -Oz round of binaryen's at the link (kw_web_app), without the slower
+# code LLVM's -Oz would make.
+set(kw_web_flags -fwasm-exceptions -flto)
 add_compile_options(${kw_web_flags})
 add_link_options(${kw_web_flags})
 
@@ -66,7 +70,7 @@ endfunction()
 # generated art and sounds and the font, and our own index.html.
 function(kw_web_app target)
   target_link_options(${target} PRIVATE
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sBINARYEN_EXTRA_PASSES=-Oz
     -sEXPORTED_FUNCTIONS=_main,_kw_web_state_dump,_kw_web_element_center,_kw_web_frame_ms,_kw_web_audio_state
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS -lidbfs.js
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"

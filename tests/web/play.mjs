@@ -199,6 +199,35 @@ try {
   const errors = log.filter((line) => /page error|Aborted|exception/i.test(line));
   check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join(' | ') : ''}`);
   if (failures) console.log('the page said:\n' + log.slice(-40).join('\n'));
+
+  // A broken data file is an error the game catches, says and plays on without: here the start
+  // menu's night sound, spoiled in the page's files before the game starts.
+  const spoiled = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, hasTouch: true, isMobile: true });
+  const other = await spoiled.newPage();
+  const otherLog = [];
+  other.on('console', (message) => otherLog.push(message.text()));
+  other.on('pageerror', (error) => otherLog.push(`page error: ${error.message}`));
+  other.on('crash', () => otherLog.push('page error: the page crashed'));
+  await other.addInitScript(() => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (value) => {
+        module = value;
+        module.onRuntimeInitialized = () => module.FS.writeFile('/generated/Audio/NightLoop.ogg', 'not a sound');
+      },
+    });
+  });
+  const runningSpoiled = new Promise((resolve) => other.on('console', (m) => m.text() === 'kindlewood: running' && resolve()));
+  await other.goto(url);
+  await Promise.race([runningSpoiled, other.waitForTimeout(60_000)]);
+  await other.waitForTimeout(1000);
+  const said = otherLog.find((line) => line.includes('NightLoop') && line.includes('not an Ogg Vorbis sound'));
+  const broke = otherLog.filter((line) => /page error|Aborted/i.test(line));
+  check(said !== undefined && otherLog.includes('kindlewood: running') && broke.length === 0,
+    `a broken sound is reported and the game plays on (${said ?? (broke.join(' | ') || 'nothing said')})`);
+  if (!said) console.log('the page said:\n' + otherLog.slice(-20).join('\n'));
 } finally {
   clearTimeout(timer);
   await browser.close();
