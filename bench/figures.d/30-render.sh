@@ -85,15 +85,27 @@ commands = {
 times = {k: [] for k in commands}
 for k, c in commands.items():  # warm the file cache
     subprocess.run(c, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=work)
-for _ in range(runs):
+# A round in which one of the programs fails (on a loaded machine the X server now and then
+# refuses a client) is run again; only whole rounds are kept.
+rounds, failures = 0, []
+while rounds < runs:
+    took = {}
     for k, c in commands.items():
         start = time.perf_counter()
         r = subprocess.run(c, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=work)
-        times[k].append(time.perf_counter() - start)
+        took[k] = time.perf_counter() - start
         if r.returncode != 0:
-            print("failed\t%s exited %d" % (k, r.returncode)); sys.exit(0)
+            failures.append("%s exited %d" % (k, r.returncode))
+            break
+    else:
+        for k, t in took.items():
+            times[k].append(t)
+        rounds += 1
+    if len(failures) > runs:
+        print("failed\t%s" % "; ".join(failures[:3])); sys.exit(0)
 m = {k: statistics.median(v) * 1000 for k, v in times.items()}
-print("bare_startup_ms\t%.1f\tms\tbare GLFW + GLES program: window, one frame, exit (median of %d)\t-" % (m["bare"], runs))
+again = ", %d rounds run again after a failed start" % len(failures) if failures else ""
+print("bare_startup_ms\t%.1f\tms\tbare GLFW + GLES program: window, one frame, exit (median of %d%s)\t-" % (m["bare"], runs, again))
 print("startup_screenshot_ms\t%.1f\tms\tgame scene to a screenshot of its first frame, %s (median)\t-" % (m["shot"], window))
 print("startup_screenshot_x_bare\t%.2f\tx\tstartup to a screenshot of the first frame, x the bare program\t<= 1.5" % (m["shot"] / m["bare"]))
 print("startup_first_frame_ms\t%.1f\tms\tgame scene to its first drawn frame, no screenshot (median)\t-" % m["frame"])

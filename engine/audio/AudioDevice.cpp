@@ -41,7 +41,9 @@ class QuietStderr {
   QuietStderr& operator=(const QuietStderr&) = delete;
 
  private:
+#ifdef KW_QUIET_STDERR
   int saved_ = -1;
+#endif
 };
 
 std::weak_ptr<AudioDevice>& Shared() {
