@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/ProjectSettings.h"
-#include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/scene/Behaviour.h"
@@ -26,14 +25,9 @@ Collider* ColliderOf(b2Fixture* fixture) {
 
 Vec2 ToVec2(const b2Vec2& v) { return {v.x, v.y}; }
 
-// Component::isActiveAndEnabled, here where it is asked for every pair and hearer each step.
-inline bool ActiveAndEnabled(const Component& c) {
-  return c.enabled() && c.gameObject().activeInHierarchy() && c.IsAlive();
-}
-
 // Colliders stay in memory until the end of the frame, so a pointer taken in this step is
 // safe to ask; destroyed ones read as not alive.
-bool Live(const Collider& c) { return ActiveAndEnabled(c) && c.inSimulation(); }
+bool Live(const Collider& c) { return c.isActiveAndEnabled() && c.inSimulation(); }
 
 template <class F>
 void Tell(Behaviour& b, const char* step, F&& call) {
@@ -57,15 +51,9 @@ void TellListeners(const ContactBook::Listeners& listeners, const char* step, F&
 // reads as gone through its handle). Whether each is active and enabled is asked when telling.
 void ContactBook::RefreshHearers(Collider& self) {
   const SceneObject& own = self.gameObject();
-  const SceneObject& body = self.body_ ? self.body_->gameObject() : own;
+  const SceneObject& body = self.bodyObject();
   const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
   if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return;
-  FindHearers(self, stamp);
-}
-
-void ContactBook::FindHearers(Collider& self, std::uint64_t stamp) {
-  const SceneObject& own = self.gameObject();
-  const SceneObject& body = self.body_ ? self.body_->gameObject() : own;
   auto hearers = std::make_shared<ContactHearers>();
   const SceneObject* objects[2] = {&own, &body};
   const int count = objects[0] == objects[1] ? 1 : 2;

@@ -80,7 +80,6 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
 
   static std::uint64_t KeyOf(const Collider& a, const Collider& b);
   static void RefreshHearers(Collider& self);
-  static void FindHearers(Collider& self, std::uint64_t stamp);
   static std::shared_ptr<const ContactHearers> HearersOf(Collider& self);
   template <class F>
   static void TellSide(Collider& self, const char* step, F&& call);
