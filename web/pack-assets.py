@@ -58,9 +58,11 @@ def deflated_again(data):
         smaller = data
     elif pixels(smaller) != pixels(data):
         sys.exit(f"pack-assets: zopflipng changed the pixels of an image ({cached.name})")
-    temporary = cached.with_suffix(".part")
-    temporary.write_bytes(smaller)
-    temporary.replace(cached)
+    # Images that are alike are deflated side by side: each writes a file of its own, and the
+    # last to put it in place wins (they are the same bytes).
+    with tempfile.NamedTemporaryFile(dir=cache, suffix=".part", delete=False) as temporary:
+        temporary.write(smaller)
+    os.replace(temporary.name, cached)
     return smaller
 
 
