@@ -44,6 +44,13 @@ void TellListeners(const ContactBook::Listeners& listeners, const char* step, F&
     if (h && h->isActiveAndEnabled()) Tell(*h, step, call);
 }
 
+// The first entry of the sorted slots whose key is not below `key`.
+template <class Slots>
+auto Seek(Slots& slots, std::uint64_t key) {
+  return std::lower_bound(slots.begin(), slots.end(), key,
+                          [](const auto& entry, std::uint64_t k) { return entry.first < k; });
+}
+
 }  // namespace
 
 // Every behaviour of the collider's object and, when different, of its body's object, found
@@ -54,7 +61,12 @@ void ContactBook::RefreshHearers(Collider& self) {
   const SceneObject& body = self.bodyObject();
   const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
   if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return;
-  auto hearers = std::make_shared<ContactHearers>();
+  // Filled again in place unless a side being told still holds the old lists.
+  std::shared_ptr<ContactHearers> hearers = self.hearers_.use_count() == 1
+                                                ? std::const_pointer_cast<ContactHearers>(self.hearers_)
+                                                : std::make_shared<ContactHearers>();
+  hearers->all.clear();
+  hearers->stays.clear();
   const SceneObject* objects[2] = {&own, &body};
   const int count = objects[0] == objects[1] ? 1 : 2;
   for (int k = 0; k < count; ++k)
@@ -119,14 +131,48 @@ void ContactBook::Record(b2Contact* contact, bool begin) {
   events_.push_back(e);
 }
 
+ContactBook::Listeners& ContactBook::HeardList(Listeners& list) {
+  if (list.capacity() == 0 && !spareLists_.empty()) {
+    list = std::move(spareLists_.back());
+    spareLists_.pop_back();
+  }
+  return list;
+}
+
+void ContactBook::GiveBack(Listeners& list) {
+  if (list.capacity() == 0) return;
+  list.clear();
+  spareLists_.push_back(std::move(list));
+  list = Listeners();
+}
+
+std::size_t ContactBook::PairIndex::Find(std::uint64_t key) const {
+  const auto it = Seek(slots_, key);
+  return it != slots_.end() && it->first == key ? it->second : kNone;
+}
+
+void ContactBook::PairIndex::Put(std::uint64_t key, std::size_t slot) {
+  const auto it = Seek(slots_, key);
+  if (it != slots_.end() && it->first == key)
+    it->second = slot;
+  else
+    slots_.insert(it, {key, slot});
+}
+
+void ContactBook::PairIndex::Erase(std::uint64_t key) {
+  const auto it = Seek(slots_, key);
+  if (it != slots_.end() && it->first == key) slots_.erase(it);
+}
+
 void ContactBook::RemovePair(std::uint64_t key) {
-  auto it = index_.find(key);
-  if (it == index_.end()) return;
-  const std::size_t at = it->second;
-  index_.erase(it);
+  const std::size_t at = index_.Find(key);
+  if (at == PairIndex::kNone) return;
+  index_.Erase(key);
+  GiveBack(pairs_[at].heardA);
+  GiveBack(pairs_[at].heardB);
   if (at + 1 != pairs_.size()) {
     pairs_[at] = std::move(pairs_.back());
-    index_[KeyOf(*pairs_[at].a, *pairs_[at].b)] = at;
+    index_.Put(KeyOf(*pairs_[at].a, *pairs_[at].b), at);
   }
   pairs_.pop_back();
 }
@@ -136,6 +182,10 @@ void ContactBook::Deliver() {
   events_.clear();
   notes_.clear();
   stays_.clear();
+  for (Note& n : exits_) {
+    GiveBack(n.heardA);
+    GiveBack(n.heardB);
+  }
   exits_.clear();
   collisions_.clear();
   const auto note = [](Kind kind, Collider* a, Collider* b, std::uint64_t key, const Event* e = nullptr) {
@@ -147,19 +197,20 @@ void ContactBook::Deliver() {
 
   for (const Event& e : stepEvents_) {
     const std::uint64_t key = KeyOf(*e.a, *e.b);
-    auto it = index_.find(key);
+    std::size_t slot = index_.Find(key);
     if (e.begin) {
-      if (it == index_.end()) {
-        it = index_.emplace(key, pairs_.size()).first;
+      if (slot == PairIndex::kNone) {
+        slot = pairs_.size();
+        index_.Put(key, slot);
         pairs_.push_back({e.a, e.b});
         if (!e.a->isTrigger() && !e.b->isTrigger())
           collisions_.push_back(note(Kind::CollisionEnter, e.a, e.b, key, &e));
       }
-      Pair& p = pairs_[it->second];
+      Pair& p = pairs_[slot];
       ++p.touching;
       p.holdSteps = 0;
-    } else if (it != index_.end()) {
-      Pair& p = pairs_[it->second];
+    } else if (slot != PairIndex::kNone) {
+      Pair& p = pairs_[slot];
       if (--p.touching > 0 || p.holdSteps > 0) continue;
       if (p.entered) exits_.push_back(exit(p, key));
       RemovePair(key);
@@ -197,8 +248,8 @@ void ContactBook::Dispatch(Note& n) {
   // Handlers may switch off, deactivate or destroy either side at any time.
   const auto bothLive = [&] { return Live(a) && Live(b); };
   const auto pair = [&]() -> Pair* {
-    auto it = index_.find(n.key);
-    return it == index_.end() ? nullptr : &pairs_[it->second];
+    const std::size_t slot = index_.Find(n.key);
+    return slot == PairIndex::kNone ? nullptr : &pairs_[slot];
   };
   switch (n.kind) {
     case Kind::Enter:
@@ -214,7 +265,7 @@ void ContactBook::Dispatch(Note& n) {
           Pair* p = pair();
           if (!p) return;  // a handler ended the pair: the exits have gone out
           if (!h || !h->isActiveAndEnabled()) continue;
-          (sideA ? p->heardA : p->heardB).push_back(h);  // before telling: it may end the pair
+          HeardList(sideA ? p->heardA : p->heardB).push_back(h);  // before telling: it may end the pair
           Tell(*h, "OnTriggerEnter", [&](Behaviour& r) { r.OnTriggerEnter(other); });
         }
       }

@@ -247,6 +247,7 @@ void PhysicsWorld::Attach(Collider& c) {
   CreateFixtures(c);
   if (c.body_) c.body_->ApplyMass();
   WakeAround(c);
+  ContactBook::Prepare(c);
 }
 
 // Box2D updates contacts only where a body is awake: a collider we place, reshape or refilter
@@ -268,12 +269,12 @@ void PhysicsWorld::WakeAround(const Collider& c) {
 }
 
 void PhysicsWorld::CreateFixtures(Collider& c) {
-  std::vector<ColliderPiece> pieces;
-  c.Describe(pieces);
+  pieces_.clear();
+  c.Describe(pieces_);
   const Transform& frame = c.body_ ? c.body_->transform() : c.transform();
   const Vec2 framePosition(frame.position());
   const float frameAngle = placement::AngleOf(frame);
-  for (const ColliderPiece& piece : pieces) {
+  for (const ColliderPiece& piece : pieces_) {
     b2CircleShape circle;
     b2PolygonShape box;
     const PlacedPiece placed = Place(piece, c.transform(), framePosition, frameAngle);
@@ -314,12 +315,12 @@ void PhysicsWorld::Detach(Collider& c) {
 }
 
 void PhysicsWorld::RefreshOutline(Collider& c) {
-  std::vector<ColliderPiece> pieces;
-  c.Describe(pieces);
-  bool same = pieces.size() == c.fixtures_.size();
-  for (std::size_t i = 0; same && i < pieces.size(); ++i)
+  pieces_.clear();
+  c.Describe(pieces_);
+  bool same = pieces_.size() == c.fixtures_.size();
+  for (std::size_t i = 0; same && i < pieces_.size(); ++i)
     same =
-        (c.fixtures_[i]->GetType() == b2Shape::e_circle) == (pieces[i].kind == ColliderPiece::Kind::Circle);
+        (c.fixtures_[i]->GetType() == b2Shape::e_circle) == (pieces_[i].kind == ColliderPiece::Kind::Circle);
   if (!same) {
     Reattach(c);
     return;
@@ -328,9 +329,9 @@ void PhysicsWorld::RefreshOutline(Collider& c) {
   const Transform& frame = c.body_ ? c.body_->transform() : c.transform();
   const Vec2 framePosition(frame.position());
   const float frameAngle = placement::AngleOf(frame);
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
     b2Shape* shape = c.fixtures_[i]->GetShape();
-    const PlacedPiece placed = Place(pieces[i], c.transform(), framePosition, frameAngle);
+    const PlacedPiece placed = Place(pieces_[i], c.transform(), framePosition, frameAngle);
     if (placed.kind == ColliderPiece::Kind::Circle)
       Shape(placed, *static_cast<b2CircleShape*>(shape));
     else

@@ -20,6 +20,7 @@ class b2Body;
 namespace kw {
 
 class Collider;
+struct ColliderPiece;
 class ContactBook;
 class ProjectSettings;
 class SceneObject;
@@ -121,7 +122,8 @@ class PhysicsWorld : public System, private TransformWatcher {
   std::vector<Collider*> colliderQueue_;
   std::vector<Body*> bodyQueue_;  // moved, or steered by MovePosition
   std::vector<Body*> stepping_;
-  std::vector<Body*> steered_;  // their velocity goes back after the step
+  std::vector<Body*> steered_;         // their velocity goes back after the step
+  std::vector<ColliderPiece> pieces_;  // a collider's shapes while its fixtures are made
 };
 
 }  // namespace kw

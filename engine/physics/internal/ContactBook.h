@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -49,6 +48,9 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   // type): their pairs stay for a few steps while Box2D finds them again.
   void Hold(const std::vector<Collider*>& colliders);
 
+  // Finds the collider's hearers now, so its first contact finds them ready.
+  static void Prepare(Collider& collider) { RefreshHearers(collider); }
+
   std::size_t pairCount() const { return pairs_.size(); }
 
  private:
@@ -67,6 +69,17 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
     int holdSteps = 0;     // > 0: kept without contacts (see Hold)
     bool entered = false;  // the trigger enter has been told
     Listeners heardA, heardB;
+  };
+  // Where each pair sits in pairs_, by its key.
+  class PairIndex {
+   public:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    std::size_t Find(std::uint64_t key) const;
+    void Put(std::uint64_t key, std::size_t slot);
+    void Erase(std::uint64_t key);
+
+   private:
+    std::vector<std::pair<std::uint64_t, std::size_t>> slots_;  // sorted by key
   };
   enum class Kind { Enter, Exit, CollisionEnter };
   struct Note {
@@ -88,6 +101,8 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   void Dispatch(Note& note);
   void TellStay(Collider& a, Collider& b);
   bool Settled(Collider& c);
+  Listeners& HeardList(Listeners& list);
+  void GiveBack(Listeners& list);
 
   const World* world_;
   const ProjectSettings* settings_;
@@ -96,8 +111,11 @@ class ContactBook : public b2ContactListener, public b2ContactFilter {
   bool muted_ = false;
   std::vector<Event> events_;
   std::vector<Event> stepEvents_;
+  // Pairs begin and end all the time, so steady play allocates nothing for them: the index is
+  // a sorted array, and the lists of who heard an enter are handed on from ended pairs.
   std::vector<Pair> pairs_;
-  std::unordered_map<std::uint64_t, std::size_t> index_;
+  PairIndex index_;
+  std::vector<Listeners> spareLists_;
   std::vector<Note> notes_;
   struct Stay {
     Collider* a;
