@@ -6,10 +6,13 @@
 #include <zlib.h>
 #endif
 
-#include <array>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -17,13 +20,22 @@ namespace kw {
 
 #ifdef __EMSCRIPTEN__
 // The browser build has no zlib: stb writes the file (screenshots there are rare).
-bool WritePng(const std::filesystem::path& file, int width, int height,
-              const std::vector<std::uint8_t>& rgba) {
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
+              RowOrder order) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) {
     Log::Error(file.string() + ": the screenshot could not be written (no picture)");
     return false;
   }
-  if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {
+  std::vector<std::uint8_t> flipped;
+  if (order == RowOrder::BottomFirst) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    flipped.resize(row * height);
+    for (int y = 0; y < height; ++y)
+      std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)), row,
+                  flipped.begin() + static_cast<std::ptrdiff_t>(row * y));
+  }
+  const std::uint8_t* top = flipped.empty() ? rgba.data() : flipped.data();
+  if (!stbi_write_png(file.c_str(), width, height, 4, top, width * 4)) {
     Log::Error(file.string() + ": the screenshot could not be written");
     return false;
   }
@@ -46,55 +58,106 @@ void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::
   PutBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
+// The picture is packed in bands of rows, each on a thread of its own: a full-screen picture
+// takes zlib tens of milliseconds on one core. The bands depend on the picture's size alone, so
+// the file is the same whatever the machine's core count.
+constexpr int kMaxBands = 8;
+constexpr int kMinBandRows = 32;
+
+int BandRows(int height) { return std::max(kMinBandRows, (height + kMaxBands - 1) / kMaxBands); }
+
+struct Band {
+  int firstRow = 0, rows = 0;
+  bool last = false;
+  std::vector<std::uint8_t> packed;  // raw deflate, ended by a sync flush (the last band: finished)
+  uLong adler = 1;                   // of the band's filtered rows
+  uLong crc = 0;                     // of `packed`
+  std::size_t filteredSize = 0;
+  bool ok = false;
+};
+
 // RGB rows, each behind the "Sub" filter byte: a screenshot's flat night and ramps turn into
 // long runs of small numbers, which zlib's fastest level packs well.
-std::vector<std::uint8_t> FilteredRows(int width, int height, const std::vector<std::uint8_t>& rgba) {
-  const std::size_t row = static_cast<std::size_t>(width) * 3 + 1;
-  std::vector<std::uint8_t> rows(row * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* out = &rows[row * static_cast<std::size_t>(y)];
-    const std::uint8_t* in = &rgba[static_cast<std::size_t>(y) * width * 4];
+void FilterRows(int width, int height, const std::uint8_t* rgba, RowOrder order, int firstRow, int rows,
+                std::uint8_t* out) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  for (int y = firstRow; y < firstRow + rows; ++y) {
+    const int source = order == RowOrder::TopFirst ? y : height - 1 - y;
+    const std::uint8_t* in = rgba + stride * static_cast<std::size_t>(source);
     *out++ = 1;
-    std::array<std::uint8_t, 3> left{};
-    for (int x = 0; x < width; ++x, in += 4)
-      for (int c = 0; c < 3; ++c) {
-        *out++ = static_cast<std::uint8_t>(in[c] - left[c]);
-        left[c] = in[c];
-      }
+    for (int c = 0; c < 3; ++c) *out++ = in[c];
+    for (int x = 1; x < width; ++x, in += 4)
+      for (int c = 0; c < 3; ++c) *out++ = static_cast<std::uint8_t>(in[4 + c] - in[c]);
   }
-  return rows;
 }
 
 // zlib's fastest level with run-length matches only: after the filter, the runs are what there
-// is to find, and it is both quicker and smaller than the general search.
-bool Deflate(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
+// is to find, and it is both quicker and smaller than the general search. Each band is a raw
+// stream of its own; a sync flush ends all but the last on a byte, so they join into one stream.
+void PackBand(int width, int height, const std::uint8_t* rgba, RowOrder order, Band& band) {
+  std::vector<std::uint8_t> filtered(static_cast<std::size_t>(width * 3 + 1) * band.rows);
+  FilterRows(width, height, rgba, order, band.firstRow, band.rows, filtered.data());
+  band.filteredSize = filtered.size();
+  band.adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
+
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
-  out.resize(deflateBound(&stream, static_cast<uLong>(in.size())));
-  stream.next_in = const_cast<Bytef*>(in.data());
-  stream.avail_in = static_cast<uInt>(in.size());
-  stream.next_out = out.data();
-  stream.avail_out = static_cast<uInt>(out.size());
-  const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-  out.resize(stream.total_out);
+  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+  // Room for the flush's empty block beside the bound zlib gives for a finished stream.
+  band.packed.resize(deflateBound(&stream, static_cast<uLong>(filtered.size())) + 16);
+  stream.next_in = filtered.data();
+  stream.avail_in = static_cast<uInt>(filtered.size());
+  const int flush = band.last ? Z_FINISH : Z_SYNC_FLUSH;
+  for (;;) {
+    stream.next_out = band.packed.data() + stream.total_out;
+    stream.avail_out = static_cast<uInt>(band.packed.size() - stream.total_out);
+    const int result = deflate(&stream, flush);
+    if (result == Z_STREAM_ERROR) break;
+    if (band.last ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0) {
+      band.ok = true;
+      break;
+    }
+    band.packed.resize(band.packed.size() * 2);
+  }
+  band.packed.resize(stream.total_out);
   deflateEnd(&stream);
-  return done;
+  band.crc = crc32(0, band.packed.data(), static_cast<uInt>(band.packed.size()));
+}
+
+void PackBands(int width, int height, const std::uint8_t* rgba, RowOrder order, std::vector<Band>& bands) {
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&] {
+    for (std::size_t i; (i = next++) < bands.size();) {
+      try {
+        PackBand(width, height, rgba, order, bands[i]);
+      } catch (const std::bad_alloc&) {
+        bands[i].ok = false;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  try {
+    while (helpers.size() + 1 < std::min(bands.size(), cores)) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer helpers: the bands left are packed here.
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& file, int width, int height,
-              const std::vector<std::uint8_t>& rgba) {
+bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
+              RowOrder order) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) {
     Log::Error(file.string() + ": the screenshot could not be written (no picture)");
     return false;
   }
-  const std::vector<std::uint8_t> rows = FilteredRows(width, height, rgba);
-  std::vector<std::uint8_t> packed;
-  if (!Deflate(rows, packed)) {
-    Log::Error(file.string() + ": the screenshot could not be compressed");
-    return false;
-  }
+  std::vector<Band> bands;
+  for (int first = 0, rows = BandRows(height); first < height; first += rows)
+    bands.push_back(
+        {.firstRow = first, .rows = std::min(rows, height - first), .last = first + rows >= height});
+  PackBands(width, height, rgba.data(), order, bands);
 
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<std::uint8_t> header;
@@ -102,7 +165,32 @@ bool WritePng(const std::filesystem::path& file, int width, int height,
   PutBigEndian(header, static_cast<std::uint32_t>(height));
   header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, standard filters, no interlace
   PutChunk(png, "IHDR", header.data(), header.size());
-  PutChunk(png, "IDAT", packed.data(), packed.size());
+
+  // One IDAT chunk, one zlib stream: its header, the bands, and the check value of all the
+  // filtered rows. The check value and the chunk's CRC are joined from the bands' own.
+  std::size_t packed = 0;
+  for (const Band& band : bands) {
+    if (!band.ok) {
+      Log::Error(file.string() + ": the screenshot could not be compressed");
+      return false;
+    }
+    packed += band.packed.size();
+  }
+  png.reserve(png.size() + packed + 32);
+  PutBigEndian(png, static_cast<std::uint32_t>(2 + packed + 4));
+  const std::size_t type = png.size();
+  png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});  // deflate, 32 KB window, fastest level
+  uLong crc = crc32(0, png.data() + type, static_cast<uInt>(png.size() - type));
+  uLong adler = adler32(0, nullptr, 0);
+  for (const Band& band : bands) {
+    png.insert(png.end(), band.packed.begin(), band.packed.end());
+    crc = crc32_combine(crc, band.crc, static_cast<z_off_t>(band.packed.size()));
+    adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredSize));
+  }
+  const std::size_t check = png.size();
+  PutBigEndian(png, static_cast<std::uint32_t>(adler));
+  crc = crc32(crc, png.data() + check, 4);
+  PutBigEndian(png, static_cast<std::uint32_t>(crc));
   PutChunk(png, "IEND", nullptr, 0);
 
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), &std::fclose);

@@ -44,7 +44,7 @@ class GpuRenderer {
   // Clears the light map to `ambient` and adds the light quads (see AddLightQuads).
   void DrawLightMap(const DrawList& lights, const glm::mat4& viewProjection, Color ambient);
   void Draw(const DrawList& list, const glm::mat4& viewProjection);
-  // The default framebuffer as RGBA rows, top row first.
+  // The default framebuffer as RGBA rows, bottom row first (as GL reads them).
   std::vector<std::uint8_t> ReadPixels() const;
 
   // Uploads the atlas pages the lists use. The first call (before the first frame's draws) also
