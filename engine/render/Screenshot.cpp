@@ -18,24 +18,40 @@
 
 namespace kw {
 
+namespace {
+
+bool HoldsItsPixels(const std::filesystem::path& file, const Picture& picture) {
+  if (picture.width > 0 && picture.height > 0 &&
+      picture.pixels.size() >= static_cast<std::size_t>(picture.width) * picture.height * 4)
+    return true;
+  Log::Error(file.string() + ": the screenshot could not be written (no picture)");
+  return false;
+}
+
+// The source of the picture's row `y` (counted from the top).
+const std::uint8_t* Row(const Picture& picture, int y) {
+  const int row = picture.rows == RowOrder::TopFirst ? y : picture.height - 1 - y;
+  return picture.pixels.data() + static_cast<std::size_t>(picture.width) * 4 * static_cast<std::size_t>(row);
+}
+
+}  // namespace
+
 #ifdef __EMSCRIPTEN__
 // The browser build has no zlib: stb writes the file (screenshots there are rare).
-bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
-              RowOrder order) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) {
-    Log::Error(file.string() + ": the screenshot could not be written (no picture)");
-    return false;
+bool WritePng(const std::filesystem::path& file, const Picture& picture) {
+  if (!HoldsItsPixels(file, picture)) return false;
+  const bool bgra = picture.channels == ChannelOrder::Bgra;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  std::uint8_t* out = rgb.data();
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* in = Row(picture, y);
+    for (int x = 0; x < picture.width; ++x, in += 4) {
+      *out++ = in[bgra ? 2 : 0];
+      *out++ = in[1];
+      *out++ = in[bgra ? 0 : 2];
+    }
   }
-  std::vector<std::uint8_t> flipped;
-  if (order == RowOrder::BottomFirst) {
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    flipped.resize(row * height);
-    for (int y = 0; y < height; ++y)
-      std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)), row,
-                  flipped.begin() + static_cast<std::ptrdiff_t>(row * y));
-  }
-  const std::uint8_t* top = flipped.empty() ? rgba.data() : flipped.data();
-  if (!stbi_write_png(file.c_str(), width, height, 4, top, width * 4)) {
+  if (!stbi_write_png(file.c_str(), picture.width, picture.height, 3, rgb.data(), picture.width * 3)) {
     Log::Error(file.string() + ": the screenshot could not be written");
     return false;
   }
@@ -78,25 +94,32 @@ struct Band {
 
 // RGB rows, each behind the "Sub" filter byte: a screenshot's flat night and ramps turn into
 // long runs of small numbers, which zlib's fastest level packs well.
-void FilterRows(int width, int height, const std::uint8_t* rgba, RowOrder order, int firstRow, int rows,
-                std::uint8_t* out) {
-  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+template <ChannelOrder channels>
+void FilterRows(const Picture& picture, int firstRow, int rows, std::uint8_t* out) {
+  constexpr int red = channels == ChannelOrder::Rgba ? 0 : 2, blue = 2 - red;
   for (int y = firstRow; y < firstRow + rows; ++y) {
-    const int source = order == RowOrder::TopFirst ? y : height - 1 - y;
-    const std::uint8_t* in = rgba + stride * static_cast<std::size_t>(source);
+    const std::uint8_t* in = Row(picture, y);
     *out++ = 1;
-    for (int c = 0; c < 3; ++c) *out++ = in[c];
-    for (int x = 1; x < width; ++x, in += 4)
-      for (int c = 0; c < 3; ++c) *out++ = static_cast<std::uint8_t>(in[4 + c] - in[c]);
+    *out++ = in[red];
+    *out++ = in[1];
+    *out++ = in[blue];
+    for (int x = 1; x < picture.width; ++x, in += 4) {
+      *out++ = static_cast<std::uint8_t>(in[4 + red] - in[red]);
+      *out++ = static_cast<std::uint8_t>(in[4 + 1] - in[1]);
+      *out++ = static_cast<std::uint8_t>(in[4 + blue] - in[blue]);
+    }
   }
 }
 
 // zlib's fastest level with run-length matches only: after the filter, the runs are what there
 // is to find, and it is both quicker and smaller than the general search. Each band is a raw
 // stream of its own; a sync flush ends all but the last on a byte, so they join into one stream.
-void PackBand(int width, int height, const std::uint8_t* rgba, RowOrder order, Band& band) {
-  std::vector<std::uint8_t> filtered(static_cast<std::size_t>(width * 3 + 1) * band.rows);
-  FilterRows(width, height, rgba, order, band.firstRow, band.rows, filtered.data());
+void PackBand(const Picture& picture, Band& band) {
+  std::vector<std::uint8_t> filtered((static_cast<std::size_t>(picture.width) * 3 + 1) * band.rows);
+  if (picture.channels == ChannelOrder::Rgba)
+    FilterRows<ChannelOrder::Rgba>(picture, band.firstRow, band.rows, filtered.data());
+  else
+    FilterRows<ChannelOrder::Bgra>(picture, band.firstRow, band.rows, filtered.data());
   band.filteredSize = filtered.size();
   band.adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
 
@@ -123,12 +146,12 @@ void PackBand(int width, int height, const std::uint8_t* rgba, RowOrder order, B
   band.crc = crc32(0, band.packed.data(), static_cast<uInt>(band.packed.size()));
 }
 
-void PackBands(int width, int height, const std::uint8_t* rgba, RowOrder order, std::vector<Band>& bands) {
+void PackBands(const Picture& picture, std::vector<Band>& bands) {
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
     for (std::size_t i; (i = next++) < bands.size();) {
       try {
-        PackBand(width, height, rgba, order, bands[i]);
+        PackBand(picture, bands[i]);
       } catch (const std::bad_alloc&) {
         bands[i].ok = false;
       }
@@ -147,17 +170,14 @@ void PackBands(int width, int height, const std::uint8_t* rgba, RowOrder order, 
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
-              RowOrder order) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) {
-    Log::Error(file.string() + ": the screenshot could not be written (no picture)");
-    return false;
-  }
+bool WritePng(const std::filesystem::path& file, const Picture& picture) {
+  if (!HoldsItsPixels(file, picture)) return false;
+  const int width = picture.width, height = picture.height;
   std::vector<Band> bands;
   for (int first = 0, rows = BandRows(height); first < height; first += rows)
     bands.push_back(
         {.firstRow = first, .rows = std::min(rows, height - first), .last = first + rows >= height});
-  PackBands(width, height, rgba.data(), order, bands);
+  PackBands(picture, bands);
 
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<std::uint8_t> header;

@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cstring>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,26 +27,29 @@ class ScreenshotTest : public ::testing::Test {
 
 // Flat night, a ramp, and noise that no run-length match packs: the three kinds of rows a
 // screenshot has, with an alpha the file must drop.
-std::vector<std::uint8_t> Picture(int width, int height) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+kw::Picture Made(int width, int height, kw::RowOrder rows, kw::ChannelOrder channels) {
+  kw::Picture picture{.width = width, .height = height, .rows = rows, .channels = channels};
+  picture.pixels.resize(static_cast<std::size_t>(width) * height * 4);
   std::uint32_t noise = 12345;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-      noise = noise * 1664525u + 1013904223u;
-      const int kind = (y / 7 + x / 50) % 3;
-      p[0] = kind == 0   ? 12
-             : kind == 1 ? static_cast<std::uint8_t>(x + y)
-                         : static_cast<std::uint8_t>(noise >> 24);
-      p[1] = kind == 0   ? 14
-             : kind == 1 ? static_cast<std::uint8_t>(2 * x)
-                         : static_cast<std::uint8_t>(noise >> 16);
-      p[2] = kind == 0   ? 30
-             : kind == 1 ? static_cast<std::uint8_t>(y)
-                         : static_cast<std::uint8_t>(noise >> 8);
-      p[3] = static_cast<std::uint8_t>(noise);
-    }
-  return rgba;
+  for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
+    const int x = static_cast<int>(i / 4 % width), y = static_cast<int>(i / 4 / width);
+    noise = noise * 1664525u + 1013904223u;
+    const int kind = (y / 7 + x / 50) % 3;
+    for (int c = 0; c < 3; ++c)
+      picture.pixels[i + c] = static_cast<std::uint8_t>(kind == 0   ? 12 + 9 * c
+                                                        : kind == 1 ? x * (c + 1) + y
+                                                                    : noise >> (8 * c + 8));
+    picture.pixels[i + 3] = static_cast<std::uint8_t>(noise);
+  }
+  return picture;
+}
+
+// The picture's pixel (x, y), counted from the top left, as RGB.
+std::array<std::uint8_t, 3> Rgb(const kw::Picture& picture, int x, int y) {
+  const int row = picture.rows == kw::RowOrder::TopFirst ? y : picture.height - 1 - y;
+  const std::uint8_t* p = &picture.pixels[(static_cast<std::size_t>(row) * picture.width + x) * 4];
+  if (picture.channels == kw::ChannelOrder::Bgra) return {p[2], p[1], p[0]};
+  return {p[0], p[1], p[2]};
 }
 
 std::uint32_t BigEndian(const std::uint8_t* p) {
@@ -77,19 +80,24 @@ void ExpectStrictlyValid(const std::vector<std::uint8_t>& png, int width, int he
   EXPECT_EQ(size, filtered);
 }
 
-TEST_F(ScreenshotTest, ThePictureDecodesBackToItsPixelsInEitherRowOrder) {
+TEST_F(ScreenshotTest, ThePictureDecodesBackToItsPixelsInEveryLayout) {
+  using kw::ChannelOrder;
+  using kw::RowOrder;
   struct Case {
     int width, height;
-    kw::RowOrder order;
+    RowOrder rows;
+    ChannelOrder channels;
   };
   // A pixel; a few rows; tall pictures cut into many bands of rows, the last one short.
-  for (const Case c : {Case{1, 1, kw::RowOrder::TopFirst}, Case{5, 3, kw::RowOrder::BottomFirst},
-                       Case{300, 701, kw::RowOrder::TopFirst}, Case{1280, 720, kw::RowOrder::BottomFirst},
-                       Case{64, 2001, kw::RowOrder::BottomFirst}}) {
+  for (const Case c : {Case{1, 1, RowOrder::TopFirst, ChannelOrder::Rgba},
+                       Case{5, 3, RowOrder::BottomFirst, ChannelOrder::Bgra},
+                       Case{300, 701, RowOrder::TopFirst, ChannelOrder::Rgba},
+                       Case{1280, 720, RowOrder::BottomFirst, ChannelOrder::Bgra},
+                       Case{64, 2001, RowOrder::BottomFirst, ChannelOrder::Rgba}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    const std::vector<std::uint8_t> rgba = Picture(c.width, c.height);
+    const kw::Picture picture = Made(c.width, c.height, c.rows, c.channels);
     const fs::path file = folder_ / "shot.png";
-    ASSERT_TRUE(kw::WritePng(file, c.width, c.height, rgba, c.order));
+    ASSERT_TRUE(kw::WritePng(file, picture));
 
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)), {});
@@ -102,14 +110,11 @@ TEST_F(ScreenshotTest, ThePictureDecodesBackToItsPixelsInEitherRowOrder) {
     EXPECT_EQ(height, c.height);
     EXPECT_EQ(channels, 3);
     std::size_t wrong = 0;
-    for (int y = 0; y < c.height; ++y) {
-      const int source = c.order == kw::RowOrder::TopFirst ? y : c.height - 1 - y;
+    for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
-        const std::uint8_t* want = &rgba[(static_cast<std::size_t>(source) * c.width + x) * 4];
         const stbi_uc* got = &decoded[(static_cast<std::size_t>(y) * c.width + x) * 4];
-        wrong += std::memcmp(want, got, 3) != 0 || got[3] != 255;
+        wrong += Rgb(picture, x, y) != std::array<std::uint8_t, 3>{got[0], got[1], got[2]} || got[3] != 255;
       }
-    }
     stbi_image_free(decoded);
     EXPECT_EQ(wrong, 0u);
   }
@@ -117,13 +122,15 @@ TEST_F(ScreenshotTest, ThePictureDecodesBackToItsPixelsInEitherRowOrder) {
 
 TEST_F(ScreenshotTest, APictureThatCannotBeWrittenIsAnErrorAndLeavesNoFile) {
   kw::LogCapture log;
-  const std::vector<std::uint8_t> rgba = Picture(8, 8);
-  EXPECT_FALSE(kw::WritePng(folder_ / "short.png", 8, 9, rgba));
-  EXPECT_FALSE(kw::WritePng(folder_ / "none.png", 0, 8, rgba));
+  kw::Picture shortOfRows = Made(8, 8, kw::RowOrder::TopFirst, kw::ChannelOrder::Rgba);
+  shortOfRows.height = 9;
+  EXPECT_FALSE(kw::WritePng(folder_ / "short.png", shortOfRows));
+  EXPECT_FALSE(kw::WritePng(folder_ / "none.png", kw::Picture{}));
   EXPECT_FALSE(fs::exists(folder_ / "short.png"));
   EXPECT_FALSE(fs::exists(folder_ / "none.png"));
   EXPECT_TRUE(log.Contains(kw::LogLevel::Error, "no picture"));
-  EXPECT_FALSE(kw::WritePng(folder_ / "missing" / "shot.png", 8, 8, rgba));
+  const kw::Picture picture = Made(8, 8, kw::RowOrder::TopFirst, kw::ChannelOrder::Rgba);
+  EXPECT_FALSE(kw::WritePng(folder_ / "missing" / "shot.png", picture));
   EXPECT_TRUE(log.Contains(kw::LogLevel::Error, "missing/shot.png: the screenshot could not be written"));
 }
 
