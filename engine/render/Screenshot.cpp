@@ -92,55 +92,57 @@ struct Band {
   bool ok = false;
 };
 
-// RGB rows, each behind the "Sub" filter byte: a screenshot's flat night and ramps turn into
+// The row as RGB behind the "Sub" filter byte: a screenshot's flat night and ramps turn into
 // long runs of small numbers, which zlib's fastest level packs well.
 template <ChannelOrder channels>
-void FilterRows(const Picture& picture, int firstRow, int rows, std::uint8_t* out) {
+void FilterRow(const std::uint8_t* in, int width, std::uint8_t* out) {
   constexpr int red = channels == ChannelOrder::Rgba ? 0 : 2, blue = 2 - red;
-  for (int y = firstRow; y < firstRow + rows; ++y) {
-    const std::uint8_t* in = Row(picture, y);
-    *out++ = 1;
-    *out++ = in[red];
-    *out++ = in[1];
-    *out++ = in[blue];
-    for (int x = 1; x < picture.width; ++x, in += 4) {
-      *out++ = static_cast<std::uint8_t>(in[4 + red] - in[red]);
-      *out++ = static_cast<std::uint8_t>(in[4 + 1] - in[1]);
-      *out++ = static_cast<std::uint8_t>(in[4 + blue] - in[blue]);
-    }
+  *out++ = 1;
+  *out++ = in[red];
+  *out++ = in[1];
+  *out++ = in[blue];
+  for (int x = 1; x < width; ++x, in += 4) {
+    *out++ = static_cast<std::uint8_t>(in[4 + red] - in[red]);
+    *out++ = static_cast<std::uint8_t>(in[4 + 1] - in[1]);
+    *out++ = static_cast<std::uint8_t>(in[4 + blue] - in[blue]);
+  }
+}
+
+// Feeds `size` bytes to the stream, growing the band's output as it fills; with Z_FINISH, until
+// the stream is finished.
+bool Feed(z_stream& stream, const std::uint8_t* in, std::size_t size, int flush,
+          std::vector<std::uint8_t>& out) {
+  stream.next_in = const_cast<Bytef*>(in);
+  stream.avail_in = static_cast<uInt>(size);
+  for (;;) {
+    stream.next_out = out.data() + stream.total_out;
+    stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+    const int result = deflate(&stream, flush);
+    if (result == Z_STREAM_ERROR) return false;
+    if (flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0)
+      return true;
+    out.resize(out.size() * 2);
   }
 }
 
 // zlib's fastest level with run-length matches only: after the filter, the runs are what there
 // is to find, and it is both quicker and smaller than the general search. Each band is a raw
 // stream of its own; a sync flush ends all but the last on a byte, so they join into one stream.
+// The rows are filtered one at a time, into memory that stays in the cache.
+template <ChannelOrder channels>
 void PackBand(const Picture& picture, Band& band) {
-  std::vector<std::uint8_t> filtered((static_cast<std::size_t>(picture.width) * 3 + 1) * band.rows);
-  if (picture.channels == ChannelOrder::Rgba)
-    FilterRows<ChannelOrder::Rgba>(picture, band.firstRow, band.rows, filtered.data());
-  else
-    FilterRows<ChannelOrder::Bgra>(picture, band.firstRow, band.rows, filtered.data());
-  band.filteredSize = filtered.size();
-  band.adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
-
   z_stream stream{};
   if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
-  // Room for the flush's empty block beside the bound zlib gives for a finished stream.
-  band.packed.resize(deflateBound(&stream, static_cast<uLong>(filtered.size())) + 16);
-  stream.next_in = filtered.data();
-  stream.avail_in = static_cast<uInt>(filtered.size());
-  const int flush = band.last ? Z_FINISH : Z_SYNC_FLUSH;
-  for (;;) {
-    stream.next_out = band.packed.data() + stream.total_out;
-    stream.avail_out = static_cast<uInt>(band.packed.size() - stream.total_out);
-    const int result = deflate(&stream, flush);
-    if (result == Z_STREAM_ERROR) break;
-    if (band.last ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0) {
-      band.ok = true;
-      break;
-    }
-    band.packed.resize(band.packed.size() * 2);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 3 + 1);
+  band.filteredSize = row.size() * static_cast<std::size_t>(band.rows);
+  band.packed.resize(band.filteredSize / 4 + 64);
+  band.ok = true;
+  for (int y = band.firstRow; band.ok && y < band.firstRow + band.rows; ++y) {
+    FilterRow<channels>(Row(picture, y), picture.width, row.data());
+    band.adler = adler32(band.adler, row.data(), static_cast<uInt>(row.size()));
+    band.ok = Feed(stream, row.data(), row.size(), Z_NO_FLUSH, band.packed);
   }
+  band.ok = band.ok && Feed(stream, nullptr, 0, band.last ? Z_FINISH : Z_SYNC_FLUSH, band.packed);
   band.packed.resize(stream.total_out);
   deflateEnd(&stream);
   band.crc = crc32(0, band.packed.data(), static_cast<uInt>(band.packed.size()));
@@ -151,7 +153,10 @@ void PackBands(const Picture& picture, std::vector<Band>& bands) {
   const auto work = [&] {
     for (std::size_t i; (i = next++) < bands.size();) {
       try {
-        PackBand(picture, bands[i]);
+        if (picture.channels == ChannelOrder::Rgba)
+          PackBand<ChannelOrder::Rgba>(picture, bands[i]);
+        else
+          PackBand<ChannelOrder::Bgra>(picture, bands[i]);
       } catch (const std::bad_alloc&) {
         bands[i].ok = false;
       }
@@ -179,15 +184,9 @@ bool WritePng(const std::filesystem::path& file, const Picture& picture) {
         {.firstRow = first, .rows = std::min(rows, height - first), .last = first + rows >= height});
   PackBands(picture, bands);
 
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::vector<std::uint8_t> header;
-  PutBigEndian(header, static_cast<std::uint32_t>(width));
-  PutBigEndian(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, standard filters, no interlace
-  PutChunk(png, "IHDR", header.data(), header.size());
-
   // One IDAT chunk, one zlib stream: its header, the bands, and the check value of all the
-  // filtered rows. The check value and the chunk's CRC are joined from the bands' own.
+  // filtered rows. The check value and the chunk's CRC are joined from the bands' own, and the
+  // bands go to the file as they are.
   std::size_t packed = 0;
   for (const Band& band : bands) {
     if (!band.ok) {
@@ -196,26 +195,34 @@ bool WritePng(const std::filesystem::path& file, const Picture& picture) {
     }
     packed += band.packed.size();
   }
-  png.reserve(png.size() + packed + 32);
-  PutBigEndian(png, static_cast<std::uint32_t>(2 + packed + 4));
-  const std::size_t type = png.size();
-  png.insert(png.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});  // deflate, 32 KB window, fastest level
-  uLong crc = crc32(0, png.data() + type, static_cast<uInt>(png.size() - type));
+  std::vector<std::uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<std::uint8_t> header;
+  PutBigEndian(header, static_cast<std::uint32_t>(width));
+  PutBigEndian(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, standard filters, no interlace
+  PutChunk(head, "IHDR", header.data(), header.size());
+  PutBigEndian(head, static_cast<std::uint32_t>(2 + packed + 4));
+  const std::size_t type = head.size();
+  head.insert(head.end(), {'I', 'D', 'A', 'T', 0x78, 0x01});  // deflate, 32 KB window, fastest level
+  uLong crc = crc32(0, head.data() + type, static_cast<uInt>(head.size() - type));
   uLong adler = adler32(0, nullptr, 0);
   for (const Band& band : bands) {
-    png.insert(png.end(), band.packed.begin(), band.packed.end());
     crc = crc32_combine(crc, band.crc, static_cast<z_off_t>(band.packed.size()));
     adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredSize));
   }
-  const std::size_t check = png.size();
-  PutBigEndian(png, static_cast<std::uint32_t>(adler));
-  crc = crc32(crc, png.data() + check, 4);
-  PutBigEndian(png, static_cast<std::uint32_t>(crc));
-  PutChunk(png, "IEND", nullptr, 0);
+  std::vector<std::uint8_t> tail;
+  PutBigEndian(tail, static_cast<std::uint32_t>(adler));
+  crc = crc32(crc, tail.data(), 4);
+  PutBigEndian(tail, static_cast<std::uint32_t>(crc));
+  PutChunk(tail, "IEND", nullptr, 0);
 
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), &std::fclose);
-  if (!out || std::fwrite(png.data(), 1, png.size(), out.get()) != png.size() ||
-      std::fflush(out.get()) != 0) {
+  const auto put = [&out](const std::vector<std::uint8_t>& bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  };
+  bool written = out && put(head);
+  for (const Band& band : bands) written = written && put(band.packed);
+  if (!written || !put(tail) || std::fflush(out.get()) != 0) {
     Log::Error(file.string() + ": the screenshot could not be written");
     return false;
   }
