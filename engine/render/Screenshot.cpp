@@ -74,7 +74,7 @@ void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::
   PutBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
-// The picture is packed in bands of rows, each on a thread of its own: a full-screen picture
+// The picture is packed in bands of rows, side by side on a few threads: a full-screen picture
 // takes zlib tens of milliseconds on one core. The bands depend on the picture's size alone, so
 // the file is the same whatever the machine's core count.
 constexpr int kMaxBands = 8;
@@ -118,9 +118,10 @@ bool Feed(z_stream& stream, const std::uint8_t* in, std::size_t size, int flush,
     stream.next_out = out.data() + stream.total_out;
     stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
     const int result = deflate(&stream, flush);
-    if (result == Z_STREAM_ERROR) return false;
     if (flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0)
       return true;
+    if ((result != Z_OK && result != Z_BUF_ERROR) || stream.avail_out > 0)
+      return false;  // stuck with room left
     out.resize(out.size() * 2);
   }
 }
@@ -133,6 +134,7 @@ template <ChannelOrder channels>
 void PackBand(const Picture& picture, Band& band) {
   z_stream stream{};
   if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&stream, &deflateEnd);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 3 + 1);
   band.filteredSize = row.size() * static_cast<std::size_t>(band.rows);
   band.packed.resize(band.filteredSize / 4 + 64);
@@ -144,7 +146,6 @@ void PackBand(const Picture& picture, Band& band) {
   }
   band.ok = band.ok && Feed(stream, nullptr, 0, band.last ? Z_FINISH : Z_SYNC_FLUSH, band.packed);
   band.packed.resize(stream.total_out);
-  deflateEnd(&stream);
   band.crc = crc32(0, band.packed.data(), static_cast<uInt>(band.packed.size()));
 }
 
