@@ -88,11 +88,14 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
     renderer.SetDrawEveryFrame(!(options.screenshot && !requested) && !automation.screenshotAhead());
     const Clock::time_point frameStart = Clock::now();
     world.Frame(frame);
-    if (renderer.drewLastFrame()) {
+    // A run that ends with its picture has it in the file: showing it would only keep the
+    // closing game on the screen while the frame is sent to the window system.
+    const bool endsWithPicture = requested && !options.seconds;
+    if (renderer.drewLastFrame() && !endsWithPicture) {
       window.SwapBuffers();
       kw::AudioSystem::Of(world).HoldDeviceBack(false);
     }
-    if (requested && !options.seconds) break;
+    if (endsWithPicture) break;
     if (!capture && world.time().targetFrameRate > 0) {
       const auto budget = std::chrono::duration<double>(1.0 / world.time().targetFrameRate);
       std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(budget));

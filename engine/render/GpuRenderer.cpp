@@ -400,18 +400,24 @@ void GpuRenderer::Draw(const DrawList& list, const glm::mat4& viewProjection) {
   glBindVertexArray(0);
 }
 
-std::vector<std::uint8_t> GpuRenderer::ReadPixels() const {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * height_ * 4);
+Picture GpuRenderer::ReadPixels() const {
+  // The frame is sent on its way first: a software driver draws it while the memory for it is
+  // being found.
+  glFlush();
+  Picture picture{.width = width_, .height = height_, .rows = RowOrder::BottomFirst};
+  picture.pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // GL rows run bottom-up.
-  const std::size_t row = static_cast<std::size_t>(width_) * 4;
-  for (int y = 0; y < height_ / 2; ++y)
-    std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(y * row),
-                     pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
-                     pixels.begin() + static_cast<std::ptrdiff_t>((height_ - 1 - y) * row));
-  return pixels;
+  // The pixels are read in the order the driver keeps them in (Mesa's is BGRA: asked for RGBA,
+  // it converts them, at ten times the time).
+  GLint format = GL_RGBA, type = GL_UNSIGNED_BYTE;
+  glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+  glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+  constexpr GLint kBgra = 0x80E1;  // GL_BGRA_EXT (EXT_read_format_bgra)
+  if (format == kBgra && type == GL_UNSIGNED_BYTE) picture.channels = ChannelOrder::Bgra;
+  glReadPixels(0, 0, width_, height_, picture.channels == ChannelOrder::Bgra ? kBgra : GL_RGBA,
+               GL_UNSIGNED_BYTE, picture.pixels.data());
+  return picture;
 }
 
 }  // namespace kw

@@ -85,7 +85,7 @@ void RenderSystem::EndFrame(World& world) {
   stats_ = {gpu_->drawCalls(), world_.quadCount() + screen_.quadCount(), lights.size()};
 
   if (screenshot_) {
-    if (WritePng(*screenshot_, width_, height_, gpu_->ReadPixels())) {
+    if (WritePng(*screenshot_, gpu_->ReadPixels())) {
       Log::Info("screenshot written to " + screenshot_->string());
       written_ = screenshot_;
     }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Screenshot.h"
 
 namespace kw {
 
@@ -44,8 +45,8 @@ class GpuRenderer {
   // Clears the light map to `ambient` and adds the light quads (see AddLightQuads).
   void DrawLightMap(const DrawList& lights, const glm::mat4& viewProjection, Color ambient);
   void Draw(const DrawList& list, const glm::mat4& viewProjection);
-  // The default framebuffer as RGBA rows, top row first.
-  std::vector<std::uint8_t> ReadPixels() const;
+  // The default framebuffer, bottom row first (as GL reads it).
+  Picture ReadPixels() const;
 
   // Uploads the atlas pages the lists use. The first call (before the first frame's draws) also
   // makes the array of the pages it sees (or takes the first pages loaded aside); pages no list
