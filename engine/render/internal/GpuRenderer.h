@@ -91,7 +91,7 @@ class GpuRenderer {
   unsigned MakePageArray(int unit, int layers);
   // Takes the pages loaded aside as the first array; false when there are none.
   bool AdoptLoadedPages();
-  void Upload(const DrawList& list);
+  void Upload(const DrawList& list, bool samplesPages);
   void Use(const Program& p, const glm::mat4& viewProjection);
   void ResizeLightMap();
 
