@@ -28,8 +28,8 @@ class SpriteLibrary;
 // page is uploaded when a quad first uses it; PreloadPage uploads the next one not needed yet, so the first
 // frame waits only for its own pages. Those pages share one texture array sized to them; the
 // others get a second array when one of them is first needed. Where it can, the renderer
-// loads the atlas's first pages (those of the sprites shown first) on a thread of their own
-// from its start on, and the first frame takes them as its array.
+// loads the atlas's first pages (those of the start views' sprites, see tools/atlasgen) on a
+// thread of their own from its start on, and the first frame takes them as its array.
 class GpuRenderer {
  public:
   GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas);
