@@ -210,7 +210,8 @@ class StartViews {
   // tile, y up, as the game lays a map out.
   void WalkMap(const nlohmann::json& map, const std::string& key, const nlohmann::json* classes,
                const View& view) {
-    if (!map.is_object()) return;
+    // Once each: a class may name its map again.
+    if (!map.is_object() || !walkedMaps_.insert(key).second) return;
     const auto number = [](const nlohmann::json& object, const char* name, double fallback) {
       const auto it = object.find(name);
       return it != object.end() && it->is_number() ? it->get<double>() : fallback;
@@ -220,7 +221,8 @@ class StartViews {
     double originX = width / 2, originY = height / 2, unitsPerTile = 1;
     for (const nlohmann::json& property : Member(map, "properties")) {
       if (!property.is_object() || !property.contains("value") || !property["value"].is_number()) continue;
-      const std::string name = property.value("name", "");
+      const nlohmann::json& named = Member(property, "name");
+      const std::string name = named.is_string() ? named.get<std::string>() : "";
       const double v = property["value"];
       if (name == "originX") originX = v;
       if (name == "originY") originY = v;
@@ -254,7 +256,8 @@ class StartViews {
         if (firstGid <= gid && firstGid >= first) first = firstGid, found = set;
       if (!found || !found->contains("tiles") || !(*found)["tiles"].is_array()) return;
       for (const nlohmann::json& t : (*found)["tiles"])
-        if (t.is_object() && t.value("id", -1) == static_cast<std::int64_t>(gid - first)) {
+        if (const nlohmann::json& id = Member(t, "id");
+            id.is_number_integer() && id.get<std::int64_t>() == static_cast<std::int64_t>(gid - first)) {
           Walk(Member(t, "properties"), view);
           WalkClass(classes, t, view);
         }
@@ -267,11 +270,12 @@ class StartViews {
       if (!layer.is_object()) continue;
       for (const nlohmann::json& inner : Member(layer, "layers")) layers.push_back(&inner);
       const nlohmann::json& data = Member(layer, "data");
-      if (data.is_array() && width > 0) {
+      const std::size_t columns = width >= 1 && width <= 1e6 ? static_cast<std::size_t>(width) : 0;
+      if (data.is_array() && columns > 0) {
         std::set<std::uint64_t> gids;
         for (std::size_t i = 0; i < data.size(); ++i) {
-          const double column = static_cast<double>(i % static_cast<std::size_t>(width));
-          const double row = static_cast<double>(i / static_cast<std::size_t>(width));
+          const double column = static_cast<double>(i % columns);
+          const double row = static_cast<double>(i / columns);
           if (data[i].is_number_unsigned() && data[i].get<std::uint64_t>() != 0 &&
               seen((column + 0.5) * tileWidth, (row + 0.5) * tileHeight))
             gids.insert(data[i].get<std::uint64_t>());
@@ -293,6 +297,7 @@ class StartViews {
 
   const AssetFiles& assets_;
   std::set<std::string> visited_;
+  std::set<std::string> walkedMaps_;
   std::set<std::string> sprites_;
 };
 
