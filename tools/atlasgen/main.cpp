@@ -95,8 +95,8 @@ struct View {
   }
 };
 
-// A camera's view at its start, as wide as the widest screen shows it, grown by half its
-// height on every side for what reaches into it from beside.
+// A camera's view at its start, as wide as the widest screen shows it, grown by a quarter
+// of its height on every side for what reaches into it from beside.
 constexpr double kWidestAspect = 2.4;  // 21:9 phones held sideways
 View StartViewOf(const nlohmann::json& scene) {
   View view{0, 0, 0, 0};
