@@ -25,7 +25,8 @@ bool DrawsBefore(const SortKey& a, const SortKey& b) {
 }
 
 void SortInto(std::vector<SortedDraw>& draws, DrawList& list) {
-  std::sort(draws.begin(), draws.end(), [](const SortedDraw& a, const SortedDraw& b) { return DrawsBefore(a.key, b.key); });
+  std::sort(draws.begin(), draws.end(),
+            [](const SortedDraw& a, const SortedDraw& b) { return DrawsBefore(a.key, b.key); });
   for (const SortedDraw& d : draws) list.Add(d.texture, d.material, d.quad);
 }
 
@@ -36,6 +37,20 @@ Quad MakeQuad(const glm::mat4& matrix, Vec2 low, Vec2 high, glm::vec4 uv, Color 
   };
   return {at(low.x, low.y, uv.x, uv.w), at(high.x, low.y, uv.z, uv.w), at(high.x, high.y, uv.z, uv.y),
           at(low.x, high.y, uv.x, uv.y)};
+}
+
+bool MayShow(const Quad& quad, const glm::mat4& viewProjection) {
+  constexpr float kEdge = 1.01f;  // of the clip square's half size
+  bool left = true, right = true, below = true, above = true;
+  for (const Vertex& v : quad) {
+    const glm::vec4 p = viewProjection * glm::vec4(v.position, 0, 1);
+    const float edge = kEdge * p.w;
+    left = left && p.x < -edge;
+    right = right && p.x > edge;
+    below = below && p.y < -edge;
+    above = above && p.y > edge;
+  }
+  return !(left || right || below || above);
 }
 
 Quad MakeSegment(Vec2 a, Vec2 b, float width, Color color) {

@@ -67,6 +67,10 @@ void SortInto(std::vector<SortedDraw>& draws, DrawList& list);
 // A quad with corners transformed by `matrix` from the local rectangle [low, high], and
 // texture coordinates from `uv` (u0, v0 at the top-left; u1, v1 at the bottom-right).
 Quad MakeQuad(const glm::mat4& matrix, Vec2 low, Vec2 high, glm::vec4 uv, Color color, glm::vec4 params);
+// False only when the quad lies wholly beyond one edge of the view of `viewProjection` (with
+// a little room to spare), so that leaving it out changes no pixel.
+bool MayShow(const Quad& quad, const glm::mat4& viewProjection);
+
 // A band of `width` from a to b.
 Quad MakeSegment(Vec2 a, Vec2 b, float width, Color color);
 

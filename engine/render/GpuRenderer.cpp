@@ -311,8 +311,9 @@ void GpuRenderer::BeginFrame(int width, int height, Color background) {
   glUniform2f(sprite_.viewportSize, static_cast<float>(width_), static_cast<float>(height_));
 }
 
-// The quads as the GPU reads them: each vertex learns where its image sits in the atlas.
-void GpuRenderer::Upload(const DrawList& list) {
+// The quads as the GPU reads them: each vertex learns where its image sits in the atlas (the
+// light map's program samples nothing, so its quads need no page).
+void GpuRenderer::Upload(const DrawList& list, bool samplesPages) {
   vertices_.resize(list.vertices().size());
   const std::vector<Vertex>& from = list.vertices();
   for (const DrawRun& run : list.runs()) {
@@ -320,7 +321,7 @@ void GpuRenderer::Upload(const DrawList& list) {
     shared.pageAndKind = {-1, static_cast<float>(run.material)};
     if (run.texture == kGlyphAtlasTexture) {
       shared.pageAndKind = {0, kTextKind};
-    } else if (const AtlasPlace* place = sprites_->atlasPlace(run.texture)) {
+    } else if (const AtlasPlace* place = samplesPages ? sprites_->atlasPlace(run.texture) : nullptr) {
       shared.region = place->region;
       shared.clip = place->clip;
       shared.pageAndKind.x = static_cast<float>(UsePage(place->page));
@@ -360,7 +361,7 @@ void GpuRenderer::DrawLightMap(const DrawList& lights, const glm::mat4& viewProj
   glClearColor(ambient.x * 0.5f, ambient.y * 0.5f, ambient.z * 0.5f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   if (lights.quadCount() > 0) {
-    Upload(lights);
+    Upload(lights, false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     Use(light_, viewProjection);
@@ -374,7 +375,7 @@ void GpuRenderer::DrawLightMap(const DrawList& lights, const glm::mat4& viewProj
 void GpuRenderer::Draw(const DrawList& list, const glm::mat4& viewProjection) {
   if (list.quadCount() == 0) return;
   UploadGlyphs();
-  Upload(list);
+  Upload(list, true);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   Use(sprite_, viewProjection);

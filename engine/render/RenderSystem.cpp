@@ -63,8 +63,10 @@ void RenderSystem::EndFrame(World& world) {
   lights_.Clear();
   screen_.Clear();
   const std::vector<LightDraw>& lights = draws_->CollectLights(world, world.time().time);
-  AddLightQuads(lights, lights_);
-  draws_->CollectWorld(world, world_, debugOverlay_);
+  // What lies wholly outside the camera's view is left out: its quads would draw no pixel, and
+  // the first frame then waits only for the atlas pages of what it shows.
+  AddLightQuads(lights, lights_, viewProjection);
+  draws_->CollectWorld(world, world_, debugOverlay_, viewProjection);
   const Vec2 screenSize(static_cast<float>(width_), static_cast<float>(height_));
   for (const auto& pass : screenPasses_) pass(world, screen_, screenSize, sprites_, atlas_.get());
   if (debugOverlay_) {

@@ -44,8 +44,10 @@ int SceneDraws::SortingLayer(const std::string& name) {
   return settings_->SortingLayerIndex("Default").value_or(0);
 }
 
-void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
+void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines,
+                              const std::optional<glm::mat4>& view) {
   draws_.clear();
+  const auto shown = [&view](const Quad& quad) { return !view || MayShow(quad, *view); };
   std::uint32_t sequence = 0;
   world.ForEachObjectOfType<SpriteRenderer>([&](SpriteRenderer& renderer) {
     SpriteRenderer* r = &renderer;
@@ -65,7 +67,7 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
     d.material = m.kind();
     d.quad = MakeQuad(t.localToWorldMatrix(), low, low + size, sprite->uvRect(r->frame()),
                       r->color() * m.color(), params);
-    draws_.push_back(d);
+    if (shown(d.quad)) draws_.push_back(d);
   });
   world.ForEachObjectOfType<LineRenderer>([&](LineRenderer& renderer) {
     LineRenderer* line = &renderer;
@@ -78,8 +80,8 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines) {
         a = t.TransformPoint(a);
         b = t.TransformPoint(b);
       }
-      draws_.push_back(
-          {key, kWhiteTexture, MaterialKind::Unlit, MakeSegment(a, b, line->width, line->color)});
+      const Quad segment = MakeSegment(a, b, line->width, line->color);
+      if (shown(segment)) draws_.push_back({key, kWhiteTexture, MaterialKind::Unlit, segment});
     }
   });
   world.ForEachObjectOfType<TextLabel>([&](TextLabel& text) {
@@ -146,12 +148,13 @@ const std::vector<LightDraw>& SceneDraws::CollectLights(World& world, float time
   return out;
 }
 
-void AddLightQuads(const std::vector<LightDraw>& lights, DrawList& out) {
+void AddLightQuads(const std::vector<LightDraw>& lights, DrawList& out,
+                   const std::optional<glm::mat4>& view) {
   for (const LightDraw& l : lights) {
     const glm::mat4 m =
         glm::scale(glm::translate(glm::mat4(1), Vec3(l.centre, 0)), Vec3(l.radius, l.radius, 1));
-    out.Add(kWhiteTexture, MaterialKind::Unlit,
-            MakeQuad(m, Vec2(-1), Vec2(1), {-1, 1, 1, -1}, l.color, glm::vec4(0)));
+    const Quad quad = MakeQuad(m, Vec2(-1), Vec2(1), {-1, 1, 1, -1}, l.color, glm::vec4(0));
+    if (!view || MayShow(quad, *view)) out.Add(kWhiteTexture, MaterialKind::Unlit, quad);
   }
 }
 

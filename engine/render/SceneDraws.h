@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ class SceneDraws {
   SceneDraws(SpriteLibrary& sprites, const ProjectSettings& settings, const Font* font, GlyphAtlas* atlas);
 
   // Sprites, lines and text labels of active objects, sorted, then the debug lines on top
-  // (unless `debugLines` is false: the debug overlay is hidden).
-  void CollectWorld(World& world, DrawList& out, bool debugLines = true);
+  // (unless `debugLines` is false: the debug overlay is hidden). Given the camera's `view`
+  // (its view-projection), quads that cannot show in it are left out.
+  void CollectWorld(World& world, DrawList& out, bool debugLines = true,
+                    const std::optional<glm::mat4>& view = std::nullopt);
   // Lit lights of active objects at game time `time` (kept until the next call).
   const std::vector<LightDraw>& CollectLights(World& world, float time) const;
   // Overlay labels in screen pixels (y down), `scale` pixels per point.
@@ -52,7 +55,9 @@ class SceneDraws {
   mutable std::vector<LightDraw> lights_;
 };
 
-// The quads of one quad list drawn as light shapes: uv runs -1..1 across the light.
-void AddLightQuads(const std::vector<LightDraw>& lights, DrawList& out);
+// The quads of one quad list drawn as light shapes: uv runs -1..1 across the light. Given the
+// camera's `view`, lights that cannot reach it are left out.
+void AddLightQuads(const std::vector<LightDraw>& lights, DrawList& out,
+                   const std::optional<glm::mat4>& view = std::nullopt);
 
 }  // namespace kw

@@ -4,6 +4,9 @@
 //     a lit sprite, a sprite in the dark, dissolved sprites
 //   kw_screenshot_check --gallery <kindlewood> <generated resource root> <work folder>
 //     every generated sprite laid out in a grid (work folder/ArtGallery.png); each cell shows something
+//   kw_screenshot_check --atlas-pages <kindlewood> <generated resource root> <work folder>
+//     a first frame that draws a sprite of every atlas page, those the game loads first and the
+//     later ones: each looks as it does drawn from its own file
 //   kw_screenshot_check --hud <kindlewood> <generated resource root> <work folder>
 //     a test HUD at 20:9 (work folder/Hud.png): joystick, buttons, a cell and a Chinese label
 //   kw_screenshot_check --game <kindlewood> <assets folder> <work folder>
@@ -162,6 +165,89 @@ int Gallery(const fs::path& game, const fs::path& generated, const fs::path& wor
     if (drawn < 4) Check(false, sprites[i] + " shows in its cell");
   }
   Check(failures == 0, "every sprite shows in its cell");
+  return failures == 0 ? 0 : 1;
+}
+
+// The largest sprite of every page of the generated atlas, side by side in the first frame the
+// game draws (its screenshot): drawn from the atlas, then from copies of their files in the
+// test's assets (each a texture of its own). A page beyond the first pages must be uploaded
+// before the frame samples it, so no sprite may come out blank or unlike its own file.
+int AtlasPages(const fs::path& game, const fs::path& generated, const fs::path& work) {
+  std::ifstream in(generated / "Atlas/Sprites.json");
+  const nlohmann::json index = nlohmann::json::parse(in, nullptr, false);
+  if (!Check(index.is_object() && index.contains("sprites"), "the atlas index is readable")) return 1;
+  const int pages = index.value("pages", 0), firstPages = index.value("firstPages", 0);
+  Check(firstPages < pages, "the atlas has pages beyond the first ones (" + std::to_string(firstPages) +
+                                " of " + std::to_string(pages) + ")");
+  std::vector<std::string> chosen(static_cast<std::size_t>(pages));
+  std::vector<int> area(static_cast<std::size_t>(pages), 0);
+  for (const auto& [path, entry] : index["sprites"].items()) {
+    const auto page = static_cast<std::size_t>(entry.value("page", 0));
+    const int a = entry["trim"][2].get<int>() * entry["trim"][3].get<int>();
+    if (page < chosen.size() && (a > area[page] || (a == area[page] && path < chosen[page])))
+      chosen[page] = path, area[page] = a;
+  }
+  constexpr float kCell = 2.4f;
+  nlohmann::json objects = nlohmann::json::array();
+  objects.push_back(
+      {{"name", "Main Camera"},
+       {"tag", "MainCamera"},
+       {"components",
+        {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.1, 0.1, 0.16, 1}}}}}});
+  std::vector<float> centres;
+  for (std::size_t page = 0; page < chosen.size(); ++page) {
+    const nlohmann::json& entry = index["sprites"][chosen[page]];
+    const nlohmann::json& sidecar = entry["sidecar"];
+    const float ppu = sidecar.value("pixelsPerUnit", 100.0f);
+    const float pivot[2] = {sidecar.contains("pivot") ? sidecar["pivot"][0].get<float>() : 0.5f,
+                            sidecar.contains("pivot") ? sidecar["pivot"][1].get<float>() : 0.5f};
+    const float sw = entry["size"][0].get<float>() / ppu, sh = entry["size"][1].get<float>() / ppu;
+    const float scale = 0.85f * kCell / std::max(sw, sh);
+    const float cx = (static_cast<float>(page) - static_cast<float>(pages - 1) / 2) * kCell;
+    centres.push_back(cx);
+    objects.push_back(
+        {{"name", chosen[page]},
+         {"position", {cx - (0.5f - pivot[0]) * sw * scale, -(0.5f - pivot[1]) * sh * scale, 0}},
+         {"scale", {scale, scale, 1}},
+         {"components", {{{"type", "SpriteRenderer"}, {"sprite", chosen[page]}, {"material", "Unlit"}}}}});
+  }
+  Image drawn[2];
+  for (int own = 0; own < 2; ++own) {
+    const fs::path run = work / (own ? "own" : "atlas"), assets = run / "assets", shot = run / "Pages.png";
+    std::error_code error;
+    fs::remove_all(run, error);
+    fs::create_directories(assets / "Settings");
+    fs::create_directories(assets / "Scenes");
+    if (own)
+      for (const std::string& sprite : chosen)
+        for (const char* extension : {".png", ".json"})
+          if (fs::exists(generated / (sprite + extension))) {
+            fs::create_directories((assets / sprite).parent_path());
+            fs::copy_file(generated / (sprite + extension), assets / (sprite + extension));
+          }
+    std::ofstream(assets / "Scenes/Pages.json") << nlohmann::json{{"objects", objects}}.dump(1) << '\n';
+    std::ofstream(assets / "Settings/Project.json")
+        << R"({"tags": ["MainCamera"], "buildScenes": ["Scenes/Pages"]})";
+    Check(RunGame(game, assets, run, shot, " --at 0") == 0, "the game exits 0 after its first frame");
+    if (!Check(Load(shot, drawn[own]) && drawn[own].width == kWidth && drawn[own].height == kHeight,
+               shot.string() + " is 1280x720"))
+      return 1;
+  }
+  const int half = static_cast<int>(kCell * kPixelsPerUnit / 2);
+  for (std::size_t page = 0; page < chosen.size(); ++page) {
+    int shown = 0, all = 0;
+    double difference = 0;
+    for (int y = PixelY(0) - half; y < PixelY(0) + half; ++y)
+      for (int x = PixelX(centres[page]) - half; x < PixelX(centres[page]) + half; ++x, ++all) {
+        const unsigned char *a = drawn[0].at(x, y), *b = drawn[1].at(x, y);
+        shown += std::abs(a[0] - 26) + std::abs(a[1] - 26) + std::abs(a[2] - 41) > 24;
+        for (int c = 0; c < 3; ++c) difference += std::abs(a[c] - b[c]);
+      }
+    const std::string what = chosen[page] + " (page " + std::to_string(page) + ")";
+    Check(shown > all / 50, what + " shows in its cell from the atlas");
+    Check(difference / (3.0 * all) < 0.5, what + " from the atlas looks as it does from its own file (" +
+                                              std::to_string(difference / (3.0 * all)) + " levels apart)");
+  }
   return failures == 0 ? 0 : 1;
 }
 
@@ -622,6 +708,7 @@ int WholeMap(const fs::path& game, const fs::path& assets, const fs::path& work)
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--gallery") return Gallery(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--atlas-pages") return AtlasPages(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--hud") return Hud(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--game") return Game(argv[2], argv[3], argv[4]);
   if (argc == 5 && std::string(argv[1]) == "--start-menu") return StartMenu(argv[2], argv[3], argv[4]);

@@ -29,8 +29,8 @@ class SpriteLibrary;
 // page is uploaded when a quad first uses it; PreloadPage uploads the next one not needed yet, so the first
 // frame waits only for its own pages. Those pages share one texture array sized to them; the
 // others get a second array when one of them is first needed. Where it can, the renderer
-// loads the atlas's first pages (those of the sprites shown first) on a thread of their own
-// from its start on, and the first frame takes them as its array.
+// loads the atlas's first pages (those of the start views' sprites, see tools/atlasgen) on a
+// thread of their own from its start on, and the first frame takes them as its array.
 class GpuRenderer {
  public:
   GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas);
@@ -92,7 +92,7 @@ class GpuRenderer {
   unsigned MakePageArray(int unit, int layers);
   // Takes the pages loaded aside as the first array; false when there are none.
   bool AdoptLoadedPages();
-  void Upload(const DrawList& list);
+  void Upload(const DrawList& list, bool samplesPages);
   void Use(const Program& p, const glm::mat4& viewProjection);
   void ResizeLightMap();
 

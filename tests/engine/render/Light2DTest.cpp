@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/Light2D.h"
 #include "engine/render/SceneDraws.h"
 #include "engine/render/Sprite.h"
@@ -62,6 +64,16 @@ TEST(Light2DTest, ActiveLightsAreCollectedWithRadiusAndColourTimesIntensity) {
   EXPECT_EQ(quads.vertices()[0].position, kw::Vec2(-3, -2));
   EXPECT_EQ(quads.vertices()[2].position, kw::Vec2(5, 6));
   EXPECT_EQ(quads.vertices()[0].uv, kw::Vec2(-1, -1));
+
+  // Seen from a camera whose view ends 1 unit short of the light's reach, it is left out;
+  // one that it reaches into keeps it.
+  const glm::mat4 beside = glm::ortho(6.0f, 10.0f, 0.0f, 4.0f, -1.0f, 1.0f);
+  const glm::mat4 reached = glm::ortho(4.5f, 8.5f, 0.0f, 4.0f, -1.0f, 1.0f);
+  kw::DrawList culled, kept;
+  kw::AddLightQuads(lights, culled, beside);
+  kw::AddLightQuads(lights, kept, reached);
+  EXPECT_EQ(culled.quadCount(), 0u);
+  EXPECT_EQ(kept.quadCount(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,8 @@ class SceneDrawsTest : public ::testing::Test {
     other = w.sprites.Add("Other", 32, 32);
   }
 
-  kw::SpriteRenderer& Sprite(const std::string& name, float x, const std::string& sprite, const std::string& layer = "Default",
-                             int order = 0, float z = 0) {
+  kw::SpriteRenderer& Sprite(const std::string& name, float x, const std::string& sprite,
+                             const std::string& layer = "Default", int order = 0, float z = 0) {
     kw::SceneObject& o = w.world.CreateObject(name);
     o.transform().SetPosition({x, 0, z});
     auto& r = o.AddComponent<kw::SpriteRenderer>();
@@ -87,7 +89,8 @@ TEST_F(SceneDrawsTest, OneRunPerStretchOfTextureAndMaterial) {
 }
 
 TEST_F(SceneDrawsTest, TwoThousandSpritesOfOneTextureAreOneRun) {
-  for (int i = 0; i < 2000; ++i) Sprite("s" + std::to_string(i), static_cast<float>(i), square, "Default", 0, static_cast<float>(i % 7));
+  for (int i = 0; i < 2000; ++i)
+    Sprite("s" + std::to_string(i), static_cast<float>(i), square, "Default", 0, static_cast<float>(i % 7));
   const kw::DrawList list = Collect();
   EXPECT_EQ(list.quadCount(), 2000u);
   EXPECT_EQ(list.runs().size(), 1u);
@@ -128,8 +131,9 @@ TEST_F(SceneDrawsTest, VerticesCarryOverBrightColourMaterialParametersAndLightin
   ASSERT_EQ(list.quadCount(), 3u);
   EXPECT_EQ(list.vertices()[0].color, kw::Color(3, 3, 3, 0.7f));
   EXPECT_EQ(list.vertices()[0].params, glm::vec4(0.4f, 1, 0, 1));
-  EXPECT_EQ(list.vertices()[4].params, glm::vec4(0, 0, 0, 0));        // Unlit, on Default: second
-  EXPECT_EQ(list.vertices()[8].params, glm::vec4(0, 0, -0.25f, 0));   // a lit kind, but the UI layer is never lit
+  EXPECT_EQ(list.vertices()[4].params, glm::vec4(0, 0, 0, 0));  // Unlit, on Default: second
+  EXPECT_EQ(list.vertices()[8].params,
+            glm::vec4(0, 0, -0.25f, 0));  // a lit kind, but the UI layer is never lit
 }
 
 TEST_F(SceneDrawsTest, SkipsInactiveDisabledAndMissingSprites) {
@@ -153,6 +157,48 @@ TEST_F(SceneDrawsTest, AnUnknownSortingLayerIsReportedOnceAndDrawnAsDefault) {
   Collect();
   ASSERT_EQ(log.records().size(), 1u);
   EXPECT_NE(log.records()[0].message.find("\"Sky\""), std::string::npos);
+}
+
+// The view of a camera at (10, 0) that shows x 6..14 and y -2..2; a square is 0.32 units wide.
+TEST_F(SceneDrawsTest, QuadsWhollyOutsideTheViewAreLeftOutAndEveryOtherIsKept) {
+  const glm::mat4 view = glm::ortho(6.0f, 14.0f, -2.0f, 2.0f, -1000.0f, 1000.0f);
+  struct Case {
+    const char* name;
+    kw::Vec3 at;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"inside", {10, 0, 0}, true},         {"overLeftEdge", {6.1f, 0, 0}, true},
+      {"overTopEdge", {10, 2.1f, 0}, true}, {"overCorner", {14.1f, -2.1f, 0}, true},
+      {"farAndDeep", {10, 1, 50}, true},    {"left", {5.5f, 0, 0}, false},
+      {"right", {14.5f, 0, 0}, false},      {"above", {10, 2.5f, 0}, false},
+      {"below", {10, -2.5f, 0}, false},     {"beyondCorner", {14.5f, 2.5f, 0}, false},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    Sprite(c.name, c.at.x, square).transform().SetPosition(c.at);
+    if (c.shown) expected.push_back(c.name);
+  }
+  // Of a line around the view, only the segment that crosses it is kept (its centre: 10, -1).
+  kw::SceneObject& o = w.world.CreateObject("Lines");
+  o.AddComponent<kw::LineRenderer>().points = {{0, -1, 0}, {20, -1, 0}, {20, 5, 0}, {0, 5, 0}};
+  expected.push_back("segment across");
+
+  kw::DrawList list;
+  draws.CollectWorld(w.world, list, false, view);
+  std::vector<std::string> shown;
+  for (std::size_t q = 0; q < list.quadCount(); ++q) {
+    const kw::Vec2 centre = (list.vertices()[q * 4].position + list.vertices()[q * 4 + 2].position) / 2.0f;
+    std::string name = "unknown";
+    for (const Case& c : cases)
+      if (glm::distance(centre, kw::Vec2(c.at)) < 1e-3f) name = c.name;
+    if (glm::distance(centre, kw::Vec2(10, -1)) < 1e-3f) name = "segment across";
+    shown.push_back(name);
+  }
+  std::sort(shown.begin(), shown.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(Collect(false).quadCount(), std::size(cases) + 3) << "without a view every quad is drawn";
 }
 
 TEST_F(SceneDrawsTest, LinesBecomeUnlitBandsAndDebugLinesLastOneFrame) {
