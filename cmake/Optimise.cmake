@@ -17,6 +17,7 @@ endif()
 option(KW_LTO "Optimise the game's executable across the engine, the game and Box2D at its link (GCC)"
        ${kw_lto_default})
 # The link's own parallel jobs, on top of the build's: keep the two within what the build may use.
+# One such link runs at a time (Ninja's pool kw_lto_link).
 set(KW_LTO_JOBS 2 CACHE STRING "Parallel jobs of the game's link-time optimisation")
 
 if(KW_LTO)
@@ -34,6 +35,7 @@ endif()
 # Only the executables marked by kw_optimised_executable are optimised at their link: GCC's linker
 # plugin would optimise every link that meets a fat object unless told not to.
 if(KW_LTO)
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS kw_lto_link=1)
   add_link_options("$<IF:$<BOOL:$<TARGET_PROPERTY:KW_LINK_TIME_OPTIMISED>>,-flto=${KW_LTO_JOBS},-fno-lto>")
 endif()
 
@@ -51,6 +53,6 @@ function(kw_optimised_executable target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O3>)
   if(KW_LTO)
     target_compile_options(${target} PRIVATE -flto -fno-fat-lto-objects)
-    set_target_properties(${target} PROPERTIES KW_LINK_TIME_OPTIMISED ON)
+    set_target_properties(${target} PROPERTIES KW_LINK_TIME_OPTIMISED ON JOB_POOL_LINK kw_lto_link)
   endif()
 endfunction()
