@@ -95,6 +95,13 @@ bool Load(const fs::path& file, Image& image) {
 
 // One cell per sprite, 16 by 9 cells of 1.25 units (80 pixels), each sprite scaled to fit and
 // drawn unlit so the night does not hide it.
+// The scene's camera: ten units high, over a plain background.
+nlohmann::json CameraObject(std::vector<double> background) {
+  return {{"name", "Main Camera"},
+          {"tag", "MainCamera"},
+          {"components", {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", background}}}}};
+}
+
 int Gallery(const fs::path& game, const fs::path& generated, const fs::path& work) {
   constexpr int kColumns = 19, kRows = 11;
   constexpr float kCell = 10.0f / kRows;
@@ -116,11 +123,7 @@ int Gallery(const fs::path& game, const fs::path& generated, const fs::path& wor
   if (sprites.empty() || sprites.size() > kColumns * kRows) return 1;
 
   nlohmann::json objects = nlohmann::json::array();
-  objects.push_back(
-      {{"name", "Main Camera"},
-       {"tag", "MainCamera"},
-       {"components",
-        {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.1, 0.1, 0.16, 1}}}}}});
+  objects.push_back(CameraObject({0.1, 0.1, 0.16, 1}));
   std::vector<std::pair<int, int>> cells;
   for (std::size_t i = 0; i < sprites.size(); ++i) {
     const fs::path png = assets / (sprites[i] + ".png");
@@ -189,11 +192,7 @@ int AtlasPages(const fs::path& game, const fs::path& generated, const fs::path& 
   }
   constexpr float kCell = 2.4f;
   nlohmann::json objects = nlohmann::json::array();
-  objects.push_back(
-      {{"name", "Main Camera"},
-       {"tag", "MainCamera"},
-       {"components",
-        {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.1, 0.1, 0.16, 1}}}}}});
+  objects.push_back(CameraObject({0.1, 0.1, 0.16, 1}));
   std::vector<float> centres;
   for (std::size_t page = 0; page < chosen.size(); ++page) {
     const nlohmann::json& entry = index["sprites"][chosen[page]];
@@ -305,12 +304,7 @@ int Hud(const fs::path& game, const fs::path& generated, const fs::path& work) {
                      {"fontSize", 64},
                      {"horizontal", "Center"},
                      {"vertical", "Middle"}}})}));
-  nlohmann::json objects = nlohmann::json::array(
-      {{{"name", "Main Camera"},
-        {"tag", "MainCamera"},
-        {"components",
-         {{{"type", "Camera"}, {"orthographicSize", 5}, {"backgroundColor", {0.05, 0.06, 0.1, 1}}}}}},
-       hud});
+  nlohmann::json objects = nlohmann::json::array({CameraObject({0.05, 0.06, 0.1, 1}), hud});
   std::ofstream(assets / "Scenes/Hud.json") << nlohmann::json{{"objects", objects}}.dump(1) << '\n';
   std::ofstream(assets / "Settings/Project.json")
       << R"({"tags": ["MainCamera"], "buildScenes": ["Scenes/Hud"]})";
