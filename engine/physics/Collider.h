@@ -81,7 +81,7 @@ class Collider : public Component {
   bool queued_ = false;
   // The behaviours that hear this collider's contacts, kept until a component is added to its
   // object or to its body's object (see ContactBook).
-  std::shared_ptr<const ContactHearers> hearers_;
+  std::shared_ptr<ContactHearers> hearers_;
   const SceneObject* hearersBody_ = nullptr;
   std::uint64_t hearersStamp_ = 0;
   // When the contact book last found it live with its hearers current (ContactBook::Settled).

@@ -62,9 +62,8 @@ void ContactBook::RefreshHearers(Collider& self) {
   const std::uint64_t stamp = (std::uint64_t{own.componentsVersion()} << 32) | body.componentsVersion();
   if (self.hearers_ && self.hearersBody_ == &body && self.hearersStamp_ == stamp) return;
   // Filled again in place unless a side being told still holds the old lists.
-  std::shared_ptr<ContactHearers> hearers = self.hearers_.use_count() == 1
-                                                ? std::const_pointer_cast<ContactHearers>(self.hearers_)
-                                                : std::make_shared<ContactHearers>();
+  std::shared_ptr<ContactHearers> hearers =
+      self.hearers_.use_count() == 1 ? self.hearers_ : std::make_shared<ContactHearers>();
   hearers->all.clear();
   hearers->stays.clear();
   const SceneObject* objects[2] = {&own, &body};

@@ -126,27 +126,37 @@ struct GoAwayCase {
   Log heard;
 };
 
-class LeavingTest : public TriggerTest, public ::testing::WithParamInterface<GoAwayCase> {};
+// Each way the zone can go while the player overlaps it, with the exits then heard.
+const std::vector<GoAwayCase> kWaysToGo = {
+    {"Disabled", GoAway::Disable, {"Player.Exit(Zone)", "Zone.Exit(Player)"}},
+    {"Deactivated", GoAway::Deactivate, {"Player.Exit(Zone)"}},
+    {"Destroyed", GoAway::Destroy, {"Player.Exit(Zone)"}},
+    {"ColliderDestroyed", GoAway::DestroyCollider, {"Player.Exit(Zone)", "Zone.Exit(Player)"}},
+};
+
+class GoAwayTest : public TriggerTest, public ::testing::WithParamInterface<GoAwayCase> {
+ protected:
+  void TakeZoneAway() {
+    switch (GetParam().how) {
+      case GoAway::Disable: zoneCollider->SetEnabled(false); break;
+      case GoAway::Deactivate: zone.SetActive(false); break;
+      case GoAway::Destroy: world.Destroy(zone); break;
+      case GoAway::DestroyCollider: world.Destroy(*zoneCollider); break;
+    }
+  }
+};
+
+class LeavingTest : public GoAwayTest {};
 
 TEST_P(LeavingTest, ColliderThatGoesWhileOverlappingReportsAnExit) {
   Step(2);
   TakeLog();
-  switch (GetParam().how) {
-    case GoAway::Disable: zoneCollider->SetEnabled(false); break;
-    case GoAway::Deactivate: zone.SetActive(false); break;
-    case GoAway::Destroy: world.Destroy(zone); break;
-    case GoAway::DestroyCollider: world.Destroy(*zoneCollider); break;
-  }
+  TakeZoneAway();
   Step(2);  // a destroyed collider leaves at the end of the frame that destroyed it
   EXPECT_EQ(TakeLog(), GetParam().heard);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, LeavingTest,
-                         ::testing::Values(GoAwayCase{"Disabled", GoAway::Disable, {"Player.Exit(Zone)", "Zone.Exit(Player)"}},
-                                           GoAwayCase{"Deactivated", GoAway::Deactivate, {"Player.Exit(Zone)"}},
-                                           GoAwayCase{"Destroyed", GoAway::Destroy, {"Player.Exit(Zone)"}},
-                                           GoAwayCase{"ColliderDestroyed", GoAway::DestroyCollider,
-                                                      {"Player.Exit(Zone)", "Zone.Exit(Player)"}}),
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTest, ::testing::ValuesIn(kWaysToGo),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The player's stay takes the zone away before the zone is told its own stay of the step: the
@@ -160,26 +170,11 @@ class TakeAwayOnStay : public kw::Behaviour {
   std::function<void()> take;
 };
 
-class LeavingOnStayTest : public TriggerTest, public ::testing::WithParamInterface<GoAwayCase> {};
+class LeavingOnStayTest : public GoAwayTest {};
 
 TEST_P(LeavingOnStayTest, ASideTakenAwayByTheOthersStayHearsNoStay) {
   auto& taker = player.AddComponent<TakeAwayOnStay>();
-  taker.take = [&] {
-    switch (GetParam().how) {
-      case GoAway::Disable:
-        zoneCollider->SetEnabled(false);
-        break;
-      case GoAway::Deactivate:
-        zone.SetActive(false);
-        break;
-      case GoAway::Destroy:
-        world.Destroy(zone);
-        break;
-      case GoAway::DestroyCollider:
-        world.Destroy(*zoneCollider);
-        break;
-    }
-  };
+  taker.take = [&] { TakeZoneAway(); };
   Step(2);
   TakeLog();
   taker.go = true;
@@ -189,14 +184,8 @@ TEST_P(LeavingOnStayTest, ASideTakenAwayByTheOthersStayHearsNoStay) {
   EXPECT_EQ(TakeLog(), heard);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, LeavingOnStayTest,
-    ::testing::Values(
-        GoAwayCase{"Disabled", GoAway::Disable, {"Player.Exit(Zone)", "Zone.Exit(Player)"}},
-        GoAwayCase{"Deactivated", GoAway::Deactivate, {"Player.Exit(Zone)"}},
-        GoAwayCase{"Destroyed", GoAway::Destroy, {"Player.Exit(Zone)"}},
-        GoAwayCase{"ColliderDestroyed", GoAway::DestroyCollider, {"Player.Exit(Zone)", "Zone.Exit(Player)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingOnStayTest, ::testing::ValuesIn(kWaysToGo),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A hearer of the zone deactivates the zone in its stay: the zone's hearers after it are told
 // nothing more.
