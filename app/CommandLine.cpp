@@ -28,7 +28,7 @@ const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
          "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
          "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--map-image FILE]\n"
-         "                  [--bot ENDING]\n"
+         "                  [--bot ENDING] [--language CODE]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the "
          "clearing)\n"
@@ -48,7 +48,9 @@ const char* Usage() {
          "  --window WxH     size of the window in screen points (default 1280x720)\n"
          "  --debug-overlay  show the debug overlay (labels, debug lines) from the start; F3 toggles it\n"
          "  --bot ENDING     a bot plays from the start menu to ENDING (EndingA or EndingB) with a\n"
-         "                   player's inputs, then quits; exit code 1 names where it got stuck\n";
+         "                   player's inputs, then quits; exit code 1 names where it got stuck\n"
+         "  --language CODE  show the game in CODE (zh, en) in this run, whatever the settings or the\n"
+         "                   system say; the setting kept is not changed\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -142,6 +144,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         break;
       }
       o.bot = *v;
+    } else if (arg == "--language") {
+      const std::string* v = value("a language code (zh, en)");
+      if (!v) break;
+      if (v->empty() || v->size() > 16 ||
+          v->find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos) {
+        bad(*v, "a language code (zh, en)");
+        break;
+      }
+      o.language = *v;
     } else if (arg == "--window") {
       const std::string* v = value("a size like 2400x1080");
       if (!v) break;
