@@ -79,9 +79,9 @@ TEST_F(LanguageSwitchTest, ATapShowsEveryTextInTheOtherLanguageAtOnceAndKeepsThe
   // The line being revealed goes on in English, as far out as it was.
   const std::string line = Shown("HUD/Dialogue/Panel/Box/Text");
   EXPECT_FALSE(line.empty());
-  EXPECT_EQ(std::string("Another little flame… so small, and still burning.").rfind(line, 0), 0u) << line;
+  EXPECT_EQ(std::string("Another little flame... so small, and still burning.").rfind(line, 0), 0u) << line;
   StepSeconds(3);
-  EXPECT_EQ(Shown("HUD/Dialogue/Panel/Box/Text"), "Another little flame… so small, and still burning.");
+  EXPECT_EQ(Shown("HUD/Dialogue/Panel/Box/Text"), "Another little flame... so small, and still burning.");
 
   Switch();
   EXPECT_EQ(kw::CurrentLanguage(), "zh");

@@ -82,12 +82,20 @@ TEST_F(EnglishTable, EveryTextTheGameShowsHasItsEnglishAndEveryEntryATextOfTheGa
                                      << "\") is no longer a text of the game";
 }
 
+// The game's CJK font draws its punctuation (…, “ ”, —) at full width: English keeps to ASCII's.
+bool FullWidthPunctuation(char32_t c) {
+  return c == U'\u2014' || c == U'\u2026' || (c >= U'\u2018' && c <= U'\u201F') || (c >= 0x3000 && c <= 0x303F) ||
+         (c >= 0xFF00 && c <= 0xFFEF);
+}
+
 TEST_F(EnglishTable, TheGamesFontDrawsEveryCharacterOfTheEnglish) {
   const kw::Font* font = kw::Font::Default();
   ASSERT_NE(font, nullptr);
   for (const std::string& text : GameTexts()) {
     for (const char32_t c : kw::DecodeUtf8(kw::Tr(text))) {
       if (c == '\n' || c == ' ') continue;
+      EXPECT_FALSE(FullWidthPunctuation(c)) << "U+" << std::hex << static_cast<unsigned>(c) << " of \""
+                                            << kw::Tr(text) << "\" is drawn full width";
       EXPECT_TRUE(font->HasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c) << " of \"" << kw::Tr(text)
                                      << "\"";
     }
