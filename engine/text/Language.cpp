@@ -228,26 +228,30 @@ std::string Tr(std::string_view text) {
   return it == table->texts.end() ? std::string(text) : it->second;
 }
 
-std::string TrFormat(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  const std::string translated = Tr(pattern);
+std::string FillPlaceholders(std::string_view pattern, const std::vector<std::string>& args) {
   std::string out;
-  out.reserve(translated.size());
-  for (std::size_t i = 0; i < translated.size();) {
-    if (translated[i] == '{') {
+  out.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size();) {
+    if (pattern[i] == '{') {
       std::size_t end = i + 1;
-      while (end < translated.size() && std::isdigit(static_cast<unsigned char>(translated[end]))) ++end;
-      if (end > i + 1 && end < translated.size() && translated[end] == '}') {
-        const std::size_t n = std::stoul(translated.substr(i + 1, end - i - 1));
+      while (end < pattern.size() && end - i <= 4 && std::isdigit(static_cast<unsigned char>(pattern[end]))) ++end;
+      if (end > i + 1 && end < pattern.size() && pattern[end] == '}') {
+        std::size_t n = 0;
+        for (std::size_t d = i + 1; d < end; ++d) n = n * 10 + static_cast<std::size_t>(pattern[d] - '0');
         if (n < args.size()) {
-          out += *(args.begin() + n);
+          out += args[n];
           i = end + 1;
           continue;
         }
       }
     }
-    out += translated[i++];
+    out += pattern[i++];
   }
   return out;
+}
+
+std::string TrFormat(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  return FillPlaceholders(Tr(pattern), std::vector<std::string>(args.begin(), args.end()));
 }
 
 std::string LanguageOfLocale(std::string_view locale) {

@@ -68,6 +68,8 @@ std::uint64_t LanguageRevision();
 // `text` (the game's own Chinese) in the current language: the table's entry, or `text` as it
 // is when the language is Chinese or the table lacks it (numbers such as "3/10" pass through).
 std::string Tr(std::string_view text);
+// "{0}", "{1}", ... of `pattern` replaced by `args`; a number without an argument stays.
+std::string FillPlaceholders(std::string_view pattern, const std::vector<std::string>& args);
 // Tr of a pattern, then "{0}", "{1}", ... replaced by `args` (given in the current language).
 std::string TrFormat(std::string_view pattern, std::initializer_list<std::string_view> args);
 

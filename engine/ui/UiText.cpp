@@ -11,7 +11,17 @@ namespace kw {
 void UiText::SetText(std::string text) {
   text_ = std::move(text);
   revealing_ = false;
+  formatted_ = false;
   fullText_.clear();
+  args_.clear();
+}
+
+void UiText::SetTextFormat(std::string pattern, std::vector<std::string> args) {
+  text_ = FillPlaceholders(pattern, args);
+  fullText_ = std::move(pattern);
+  args_ = std::move(args);
+  revealing_ = false;
+  formatted_ = true;
 }
 
 void UiText::SetText(std::string fullText, std::size_t visibleChars) {
@@ -21,6 +31,8 @@ void UiText::SetText(std::string fullText, std::size_t visibleChars) {
   fullText_ = std::move(fullText);
   visibleChars_ = visibleChars;
   revealing_ = true;
+  formatted_ = false;
+  args_.clear();
 }
 
 void UiText::CopyTextOf(const UiText& other) {
@@ -28,9 +40,17 @@ void UiText::CopyTextOf(const UiText& other) {
   fullText_ = other.fullText_;
   visibleChars_ = other.visibleChars_;
   revealing_ = other.revealing_;
+  args_ = other.args_;
+  formatted_ = other.formatted_;
 }
 
 std::string UiText::shownText() const {
+  if (formatted_) {
+    std::vector<std::string> pieces;
+    pieces.reserve(args_.size());
+    for (const std::string& arg : args_) pieces.push_back(Tr(arg));
+    return FillPlaceholders(Tr(fullText_), pieces);
+  }
   if (!revealing_) return Tr(text_);
   const std::string shown = Tr(fullText_);
   if (shown == fullText_) return text_;  // not translated: the cut as written

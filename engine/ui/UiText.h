@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -29,6 +30,11 @@ class UiText : public Component {
   void SetText(std::string text);
   // Only the first `visibleChars` visible characters of `fullText` are out (RevealRichText).
   void SetText(std::string fullText, std::size_t visibleChars);
+  // A text put together from a pattern written in Chinese ("按 {0} 拾取") and its pieces: the
+  // pattern and each piece are shown in the current language (a piece the table lacks, such
+  // as a key name, as it is), so the label follows a switch of language; text() is the text
+  // as written, in Chinese.
+  void SetTextFormat(std::string pattern, std::vector<std::string> args);
   // Takes over what another label shows, revealed as far as it is.
   void CopyTextOf(const UiText& other);
   // The whole text as written, also while it is being revealed.
@@ -49,6 +55,8 @@ class UiText : public Component {
   std::string fullText_;
   std::size_t visibleChars_ = 0;  // of fullText_, counted as written
   bool revealing_ = false;
+  std::vector<std::string> args_;  // of a text put together from fullText_ as a pattern
+  bool formatted_ = false;
 };
 
 }  // namespace kw

@@ -64,6 +64,28 @@ TEST_F(LanguageTest, ChineseIsTheDefaultAndTextsPassThroughUntilASwitch) {
   EXPECT_EQ(TrFormat("还剩{0}个，共{1}个", {"3", "8"}), "还剩3个，共8个");
 }
 
+TEST_F(LanguageTest, PlaceholdersTakeTheirPiecesAndLeaveTheRest) {
+  const std::vector<std::string> args = {"a", "b"};
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"{0}-{1}-{0}", "a-b-a"}, {"{2} {1}", "{2} b"}, {"{", "{"},   {"{}", "{}"},     {"{x}", "{x}"},
+      {"{1", "{1"},             {"}{0}{", "}a{"},    {"{00}", "a"}, {"{99999999999999999999}", "{99999999999999999999}"},
+  };
+  for (const auto& [pattern, filled] : cases) EXPECT_EQ(FillPlaceholders(pattern, args), filled) << pattern;
+}
+
+TEST_F(LanguageTest, ALabelPutTogetherFromPiecesFollowsTheLanguage) {
+  AddLanguageTable(English());
+  UiText label;
+  label.SetTextFormat("还剩{0}个，共{1}个", {"3", "设置"});
+  EXPECT_EQ(label.text(), "还剩3个，共设置个");
+  EXPECT_EQ(label.shownText(), "还剩3个，共设置个");
+  SetLanguage("en");
+  EXPECT_EQ(label.text(), "还剩3个，共设置个") << "as written, whatever the language";
+  EXPECT_EQ(label.shownText(), "3 of Settings left") << "the pattern and each piece in English";
+  label.SetText("火星");
+  EXPECT_EQ(label.shownText(), "Spark") << "a plain text again";
+}
+
 TEST_F(LanguageTest, ABadTableNamesItsFileAndEntryAndKeepsWhatIsGood) {
   struct Case {
     const char* what;
