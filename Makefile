@@ -4,8 +4,10 @@
 #               built with Clang, with a few seconds of every fuzz harness; and the browser build
 #               played in chromium)
 #   make web    the browser build (emscripten) in build-web/site; make web-serve serves it
-# and one more for long fuzzing:
+# and more for long runs:
 #   make fuzz   every fuzz harness for FUZZ_SECONDS (FUZZ_JOBS at once), then KILLS kills of a save
+#   make soak   the forest played SOAK_SEEDS seeds x SOAK_MINUTES minutes headless by a wandering
+#               script, its creatures' rules checked every second (not part of make test)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -18,10 +20,12 @@ WERROR     ?=
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS  ?= 6
 KILLS      ?= 250
+SOAK_SEEDS   ?= 20
+SOAK_MINUTES ?= 20
 # Play starts at the start menu; ARGS="--scene 1" starts in the game scene.
 ARGS       ?=
 
-.PHONY: play test fuzz deps build build-asan bench format clean web web-serve
+.PHONY: play test fuzz soak deps build build-asan bench format clean web web-serve
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -56,6 +60,9 @@ web-serve: web
 
 fuzz: build-asan
 	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(KILLS)
+
+soak: build
+	@bash scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_MINUTES) $(JOBS)
 
 bench: build
 	./$(BUILD)/bench/kw_bench
