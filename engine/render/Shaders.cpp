@@ -28,7 +28,8 @@ void main() {
 }
 )";
 
-// Every material kind in one program. vUv: the image's own coordinates (the glyph atlas's for
+// Every material kind in one program: what the rare materials (dissolve, scroll, a sprite's own
+// texture) are drawn with. vUv: the image's own coordinates (the glyph atlas's for
 // text, whose glyphs are distance fields); vParams: x "_Value" (dissolve), y "_isSlash" (flash), z "_Float" (scroll), w 1 when
 // lit; vPageAndKind: the atlas page's slot (below uFirstSlots: a layer of uPages, else of
 // uLaterPages; -1: the image of its own in uTexture) and the kind, in
@@ -105,6 +106,48 @@ void main() {
   }
   if (color.a <= 0.0) discard;
   fragColor = color;
+}
+)";
+
+// The plain sprite: one atlas sample (vPageAndKind.x: the layer of uPages), "_isSlash" of a hit
+// flash, and, built with LIT, the light map. Most of the screen's pixels are drawn by it, so it
+// does nothing else.
+const char* const kPlainFragment = R"(
+precision highp float;
+precision highp sampler2DArray;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+in vec4 vRegion;
+in vec4 vClip;
+flat in vec2 vPageAndKind;
+uniform sampler2DArray uPages;
+uniform sampler2D uLightMap;
+uniform vec2 uViewportSize;
+out vec4 fragColor;
+void main() {
+  vec2 at = clamp(vRegion.xy + vUv * vRegion.zw, vClip.xy, vClip.zw);
+  vec4 color = textureLod(uPages, vec3(at, vPageAndKind.x), 0.0) * vColor;
+  if (abs(vPageAndKind.y - 2.0) < 0.5 && vParams.y > 0.5) color.rgb = vec3(1.0);  // a hit flash
+#ifdef LIT
+  color.rgb *= texture(uLightMap, gl_FragCoord.xy / uViewportSize).rgb * 2.0;
+#endif
+  fragColor = color;
+}
+)";
+
+// Text: the glyph atlas's distance field, its outline at 128, smoothed over one pixel of the
+// screen at any size.
+const char* const kTextFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+void main() {
+  float d = texture(uGlyphs, vUv).r;
+  float pixel = max(fwidth(d), 1.0 / 255.0);
+  fragColor = vec4(1.0, 1.0, 1.0, clamp((d - 128.0 / 255.0) / pixel + 0.5, 0.0, 1.0)) * vColor;
 }
 )";
 
