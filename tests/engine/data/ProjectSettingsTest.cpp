@@ -23,13 +23,20 @@ TEST(ProjectSettingsTest, GameLayersTagsAndScenes) {
       {"Default", 0},     {"TransparentFX", 1}, {"Ignore Raycast", 2},   {"Water", 4},
       {"UI", 5},          {"Troll", 6},         {"ThrowItem", 7},        {"LiveWood", 8},
       {"Player", 9},      {"Enemy", 10},        {"Enemy(AutoLock)", 11}, {"Entity", 12},
-      {"LightTower", 13}, {"DroppedItem", 14}};
+      {"LightTower", 13}, {"DroppedItem", 14},     {"PlayerSense", 15}};
   for (const auto& [name, number] : layers) {
     EXPECT_EQ(s.LayerFromName(name), number) << name;
     EXPECT_EQ(s.LayerName(number), name);
   }
   EXPECT_EQ(s.LayerName(3), "");
-  EXPECT_EQ(s.LayerName(15), "");
+  EXPECT_EQ(s.LayerName(16), "");
+  // The trigger areas that hear only some layers meet only those.
+  EXPECT_TRUE(s.LayersCollide(15, 9));
+  EXPECT_TRUE(s.LayersCollide(15, 12));
+  EXPECT_FALSE(s.LayersCollide(15, 0));
+  EXPECT_FALSE(s.LayersCollide(15, 10));
+  EXPECT_TRUE(s.LayersCollide(8, 14));
+  EXPECT_FALSE(s.LayersCollide(8, 0));
   EXPECT_EQ(s.LayerName(-1), "");
   EXPECT_EQ(s.LayerFromName("Enemy(autolock)"), std::nullopt);
   for (const char* tag : {"Untagged", "Player", "Enemy", "DroppedItem", "Stop", "MainCamera", "EditorOnly",
@@ -64,6 +71,21 @@ TEST(ProjectSettingsTest, IgnoredPairsStopCollidingBothWays) {
   EXPECT_TRUE(s.IsTag("Untagged"));  // always a tag, listed or not
 }
 
+TEST(ProjectSettingsTest, ALayerThatMeetsOnlySomeIgnoresEveryOtherBothWays) {
+  const json file = json::parse(R"({
+    "layers": {"Default": 0, "Player": 9, "Enemy": 10, "Sense": 15},
+    "meetsOnly": {"Sense": ["Player"]}
+  })");
+  const ProjectSettings s = ProjectSettings::FromJson(file, "p.json");
+  EXPECT_TRUE(s.LayersCollide(15, 9));
+  EXPECT_TRUE(s.LayersCollide(9, 15));
+  for (const int other : {0, 10, 15, 3, 31}) {
+    EXPECT_FALSE(s.LayersCollide(15, other)) << other;
+    EXPECT_FALSE(s.LayersCollide(other, 15)) << other;
+  }
+  EXPECT_TRUE(s.LayersCollide(9, 10));  // the others keep their pairs
+}
+
 TEST(ProjectSettingsTest, BadSettingsNameTheField) {
   struct Case {
     std::string file;
@@ -81,6 +103,10 @@ TEST(ProjectSettingsTest, BadSettingsNameTheField) {
       {R"({"ignoreCollisions": [["UI", "Sky"]]})", "ignoreCollisions[0]"},
       {R"({"ignoreCollisions": [["UI"]]})", "ignoreCollisions[0]"},
       {R"({"ignoreCollisions": {"UI": "Player"}})", "ignoreCollisions"},
+      {R"({"meetsOnly": [["UI", "Player"]]})", "meetsOnly"},
+      {R"({"meetsOnly": {"Sky": ["UI"]}})", "meetsOnly.Sky"},
+      {R"({"meetsOnly": {"UI": "Default"}})", "meetsOnly.UI"},
+      {R"({"meetsOnly": {"UI": ["Default", "Sky"]}})", "meetsOnly.UI[1]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
