@@ -164,6 +164,7 @@ GpuRenderer::Program GpuRenderer::Build(std::initializer_list<const char*> fragm
   }
   p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
   p.viewportSize = glGetUniformLocation(p.id, "uViewportSize");
+  p.pixelToLightMap = glGetUniformLocation(p.id, "uPixelToLightMap");
   return p;
 }
 
@@ -313,6 +314,7 @@ void GpuRenderer::BeginFrame(int width, int height, Color background) {
   for (const Program& p : programs_) {
     glUseProgram(p.id);
     glUniform2f(p.viewportSize, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform2f(p.pixelToLightMap, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
   }
 }
 

@@ -17,9 +17,19 @@ out vec4 vParams;
 out vec4 vRegion;
 out vec4 vClip;
 flat out vec2 vPageAndKind;
+// For the plain sprite: where on its page (the image's coordinates mapped there, which is
+// affine, so it is interpolated as it stands), and 1 for a hit flash's white.
+out vec2 vAt;
+flat out float vFlash;
+flat out vec4 vQuadColor;  // a quad has one colour and one box: nothing to interpolate
+flat out vec4 vQuadClip;
 void main() {
   gl_Position = uViewProjection * vec4(aPosition, 0.0, 1.0);
   vUv = aUv;
+  vAt = aRegion.xy + aUv * aRegion.zw;
+  vQuadColor = aColor;
+  vQuadClip = aClip;
+  vFlash = abs(aPageAndKind.y - 2.0) < 0.5 && aParams.y > 0.5 ? 1.0 : 0.0;
   vColor = aColor;
   vParams = aParams;
   vRegion = aRegion;
@@ -109,28 +119,27 @@ void main() {
 }
 )";
 
-// The plain sprite: one atlas sample (vPageAndKind.x: the layer of uPages), "_isSlash" of a hit
+// The plain sprite: one atlas sample (vPageAndKind.x: the layer of uPages), the white of a hit
 // flash, and, built with LIT, the light map. Most of the screen's pixels are drawn by it, so it
 // does nothing else.
 const char* const kPlainFragment = R"(
 precision highp float;
 precision highp sampler2DArray;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vParams;
-in vec4 vRegion;
-in vec4 vClip;
 flat in vec2 vPageAndKind;
+in vec2 vAt;
+flat in float vFlash;
+flat in vec4 vQuadColor;
+flat in vec4 vQuadClip;
 uniform sampler2DArray uPages;
 uniform sampler2D uLightMap;
-uniform vec2 uViewportSize;
+uniform vec2 uPixelToLightMap;  // 1 / the viewport's size
 out vec4 fragColor;
 void main() {
-  vec2 at = clamp(vRegion.xy + vUv * vRegion.zw, vClip.xy, vClip.zw);
-  vec4 color = textureLod(uPages, vec3(at, vPageAndKind.x), 0.0) * vColor;
-  if (abs(vPageAndKind.y - 2.0) < 0.5 && vParams.y > 0.5) color.rgb = vec3(1.0);  // a hit flash
+  vec4 color = textureLod(uPages, vec3(clamp(vAt, vQuadClip.xy, vQuadClip.zw), vPageAndKind.x), 0.0) * vQuadColor;
+  if (vFlash > 0.5) color.rgb = vec3(1.0);
 #ifdef LIT
-  color.rgb *= texture(uLightMap, gl_FragCoord.xy / uViewportSize).rgb * 2.0;
+  // The light map has one level: asked for it, the sampler works out no level of detail.
+  color.rgb *= textureLod(uLightMap, gl_FragCoord.xy * uPixelToLightMap, 0.0).rgb * 2.0;
 #endif
   fragColor = color;
 }

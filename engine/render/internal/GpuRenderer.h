@@ -79,7 +79,7 @@ class GpuRenderer {
  private:
   struct Program {
     unsigned id = 0;
-    int viewProjection = -1, viewportSize = -1, pages = -1;
+    int viewProjection = -1, viewportSize = -1, pixelToLightMap = -1, pages = -1;
     int pagesUnitSet = 0;  // the texture unit its uPages reads now
   };
   // The programs of the quads: the plain sprite lit and unlit, text, and the one that does every
