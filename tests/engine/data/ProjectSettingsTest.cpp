@@ -37,6 +37,8 @@ TEST(ProjectSettingsTest, GameLayersTagsAndScenes) {
   EXPECT_FALSE(s.LayersCollide(15, 10));
   EXPECT_TRUE(s.LayersCollide(8, 14));
   EXPECT_FALSE(s.LayersCollide(8, 0));
+  for (const int hearer : {9, 10, 11, 8, 2}) EXPECT_TRUE(s.LayersCollide(14, hearer)) << hearer;
+  for (const int deaf : {0, 7, 12, 13, 14}) EXPECT_FALSE(s.LayersCollide(14, deaf)) << deaf;
   EXPECT_EQ(s.LayerName(-1), "");
   EXPECT_EQ(s.LayerFromName("Enemy(autolock)"), std::nullopt);
   for (const char* tag : {"Untagged", "Player", "Enemy", "DroppedItem", "Stop", "MainCamera", "EditorOnly",
