@@ -3,7 +3,9 @@
 // engine's). Prints `key value` lines: the frames measured, the CPU time per frame of the main
 // thread and of the whole process (every thread: the rasteriser's too), and the heap allocations
 // (malloc level) per frame: our code's on the main thread, and by who made them
-// (`allocations_by COUNT WHO`, the libraries our code called and the other threads apart).
+// (`allocations_by COUNT WHO`, the libraries our code called and the other threads apart),
+// these from as many frames again run after the timed ones with every allocation's call stack
+// kept (which would cost the timed frames more than the allocations do).
 //
 //   kw_frame_probe [--window WxH] [--scene N] [--warmup FRAMES] [--frames FRAMES] [--trace N]
 //                  [--program short|one]
@@ -73,6 +75,9 @@ struct Trace {
 };
 
 std::atomic<bool> gCounting{false};
+// Call stacks are kept only in frames run after the timed ones: a backtrace costs more than
+// the allocation, and would be timed with it.
+std::atomic<bool> gTracing{false};
 thread_local bool tInside = false;  // backtrace's own allocations are not counted
 thread_local bool tMainThread = false;
 std::atomic<long> gAllocations{0}, gMainAllocations{0};
@@ -85,6 +90,10 @@ void Count() {
   tInside = true;
   ++gAllocations;
   if (tMainThread) ++gMainAllocations;
+  if (!gTracing.load(std::memory_order_relaxed)) {
+    tInside = false;
+    return;
+  }
   const int slot = gTraced.fetch_add(1);
   if (slot < kMaxTraces) {
     gTraces[slot].depth = backtrace(gTraces[slot].frames, kTraceDepth);
@@ -283,6 +292,12 @@ int main(int argc, char** argv) {
   gCounting = false;
   const double seconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
   const double processSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+  // As many frames again, their allocations traced to who made them.
+  gTracing = true;
+  gCounting = true;
+  for (long i = 0; i < options.frames; ++i) frame();
+  gCounting = false;
+  gTracing = false;
 
   const int drawCalls = renderer ? renderer->stats().drawCalls : 0;
   world.reset();
@@ -318,7 +333,7 @@ int main(int argc, char** argv) {
   if (!headless) std::printf("draw_calls %d\n", drawCalls);
   if (traced < gTraced.load()) std::printf("traces_dropped %d\n", gTraced.load() - traced);
   std::printf("allocations_per_frame %.2f\n", static_cast<double>(ours) / frames);
-  std::printf("all_allocations_per_frame %.2f\n", static_cast<double>(gAllocations.load()) / frames);
+  std::printf("all_allocations_per_frame %.2f\n", static_cast<double>(gAllocations.load()) / frames / 2);
   for (const auto& [owner, count] : byOwner)
     std::printf("allocations_by %.2f %s\n", static_cast<double>(count) / frames, owner.c_str());
   return 0;
