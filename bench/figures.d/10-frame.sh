@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game scene's frame: headless x real time (the game itself, 600 s of game time, start-up
 # apart, median of rounds), the instructions of a headless frame (callgrind), and from the frame probe
-# (bench/frame) the main thread's CPU time per frame and the heap allocations per frame in
+# (bench/frame) the main thread's CPU time per frame and our heap allocations per frame in
 # steady state, headless and drawn in a 320x144 window under Xvfb.
 # Prints key<TAB>value<TAB>unit<TAB>label<TAB>goal lines (see bench/figures.sh).
 set -u
@@ -101,11 +101,11 @@ frame_rows() {  # mode label-suffix result-or-reason
   local mode="$1" what="$2" result="$3" reason="$4"
   if [ -n "$result" ]; then
     read -r us allocs <<<"$result"
-    row "frame_us_$mode" "$us" "µs" "CPU per frame, $what" -
-    row "allocations_per_frame_$mode" "$allocs" "allocations" "heap allocations per frame, $what" "0"
+    row "frame_us_$mode" "$us" "µs" "main thread CPU per frame, $what (best of 3)" -
+    row "allocations_per_frame_$mode" "$allocs" "allocations" "our heap allocations per frame on the main thread, malloc level, $what" "0"
   else
-    row "frame_us_$mode" n/a "µs" "CPU per frame, $what ($reason)" -
-    row "allocations_per_frame_$mode" n/a "allocations" "heap allocations per frame, $what ($reason)" "0"
+    row "frame_us_$mode" n/a "µs" "main thread CPU per frame, $what ($reason)" -
+    row "allocations_per_frame_$mode" n/a "allocations" "our heap allocations per frame on the main thread, malloc level, $what ($reason)" "0"
   fi
 }
 
