@@ -66,6 +66,7 @@ void __libc_free(void* p);
 namespace {
 
 constexpr int kTraceDepth = 24;
+constexpr int kAllocatorFrames = 2;  // Count and the malloc (or calloc ...) below
 constexpr int kMaxTraces = 1 << 17;
 
 struct Trace {
@@ -85,7 +86,8 @@ Trace gTraces[kMaxTraces];
 std::atomic<int> gTraced{0};
 int gTracePrint = 0;
 
-void Count() {
+// Not inlined, so every call stack starts with it and the allocation function that called it.
+[[gnu::noinline]] void Count() {
   if (!gCounting.load(std::memory_order_relaxed) || tInside) return;
   tInside = true;
   ++gAllocations;
@@ -105,28 +107,28 @@ void Count() {
 }  // namespace
 
 extern "C" {
-void* malloc(std::size_t size) {
+[[gnu::noinline]] void* malloc(std::size_t size) {
   Count();
   return __libc_malloc(size);
 }
-void* calloc(std::size_t count, std::size_t size) {
+[[gnu::noinline]] void* calloc(std::size_t count, std::size_t size) {
   Count();
   return __libc_calloc(count, size);
 }
-void* realloc(void* p, std::size_t size) {
+[[gnu::noinline]] void* realloc(void* p, std::size_t size) {
   Count();
   return __libc_realloc(p, size);
 }
 void free(void* p) { __libc_free(p); }
-void* aligned_alloc(std::size_t align, std::size_t size) {
+[[gnu::noinline]] void* aligned_alloc(std::size_t align, std::size_t size) {
   Count();
   return __libc_memalign(align, size);
 }
-void* memalign(std::size_t align, std::size_t size) {
+[[gnu::noinline]] void* memalign(std::size_t align, std::size_t size) {
   Count();
   return __libc_memalign(align, size);
 }
-int posix_memalign(void** out, std::size_t align, std::size_t size) {
+[[gnu::noinline]] int posix_memalign(void** out, std::size_t align, std::size_t size) {
   Count();
   void* p = __libc_memalign(align, size);
   if (!p) return ENOMEM;
@@ -156,7 +158,7 @@ bool IsRuntime(const std::string& object) {
 // Who made an allocation: "ours", or the outermost library between it and our code.
 std::string Owner(const Trace& trace, const std::string& self) {
   std::string library;
-  for (int i = 1; i < trace.depth; ++i) {
+  for (int i = kAllocatorFrames; i < trace.depth; ++i) {
     const std::string object = ObjectOf(trace.frames[i], self);
     if (object.empty()) return library.empty() ? "ours" : library;
     if (!IsRuntime(object)) library = object;
