@@ -1,6 +1,7 @@
 #include "engine/render/SceneDraws.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -59,11 +60,13 @@ bool Outside(const ViewRect& view, const glm::mat4& m, Vec2 low, Vec2 high) {
   return cx + ex < view.low.x || cx - ex > view.high.x || cy + ey < view.low.y || cy - ey > view.high.y;
 }
 
+std::atomic<std::uint64_t> sSerials{0};
+
 }  // namespace
 
 SceneDraws::SceneDraws(SpriteLibrary& sprites, const ProjectSettings& settings, const Font* font,
                        GlyphAtlas* atlas)
-    : sprites_(&sprites), settings_(&settings), font_(font), atlas_(atlas) {}
+    : serial_(++sSerials), sprites_(&sprites), settings_(&settings), font_(font), atlas_(atlas) {}
 
 int SceneDraws::SortingLayer(const std::string& name) {
   if (auto index = settings_->SortingLayerIndex(name)) return *index;
@@ -83,8 +86,8 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines,
     SpriteRenderer* r = &renderer;
     if (!r->enabled() || r->sprite().empty()) return;
     SpriteRenderer::DrawnAs& found = r->drawnAs();
-    if (found.finder != this) {
-      found.finder = this;
+    if (found.finder != serial_) {
+      found.finder = serial_;
       found.spriteFound = found.layerFound = 0;
     }
     if (found.spriteFound != found.spriteVersion) {

@@ -57,7 +57,7 @@ class SpriteRenderer : public Component {
   struct DrawnAs {
     std::uint32_t spriteVersion = 1, layerVersion = 1;  // counted up by each change
     std::uint32_t spriteFound = 0, layerFound = 0;      // the versions the finds below are for
-    const void* finder = nullptr;                       // who found them
+    std::uint64_t finder = 0;                           // who found them (its serial number)
     const void* sprite = nullptr;
     int layer = 0;
   };
