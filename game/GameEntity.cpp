@@ -45,6 +45,7 @@ void GameEntity::Awake() {
                       }));
   blackBoard.SetValue("StopMove", std::function<void()>([this] { StopMove(); }));
   agent.SetRadius(radius);
+  if (!walks()) agent.SetEnabled(false);
 }
 
 void GameEntity::OnEnable() {

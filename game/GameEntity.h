@@ -24,8 +24,8 @@ bool ArrivedAsNearAsItCan(const kw::NavAgent* agent, kw::Vec2 position, kw::Vec2
 
 // Everything in the world that can be hit: hit points, the hit sequence with knock-back, a
 // blinking invincibility period, death with a dissolve, and depth kept in step with height.
-// On creation it equips its object with a state machine, a navigation agent and a
-// blackboard holding "navMeshAgent", "MoveToDestination" (void(kw::Vec2, float)) and
+// On creation it equips its object with a state machine, a navigation agent (switched off for
+// the kinds that never walk) and a blackboard holding "navMeshAgent", "MoveToDestination" (void(kw::Vec2, float)) and
 // "StopMove" (void()).
 //
 // A derived kind that has its own Awake, OnEnable or LateUpdate calls the entity's first.
@@ -52,6 +52,9 @@ class GameEntity : public kw::Behaviour {
 
   // Once, when the hit points reach zero or less.
   virtual void OnDie() {}
+  // False for the kinds that never walk (trees, nests): their navigation agent is kept but
+  // switched off from the start, so the crowd neither moves nor steers around them.
+  virtual bool walks() const { return true; }
   // At the start of every hit that is not ignored; true absorbs the hit.
   virtual bool OnHurt(GameEntity* attacker, kw::Vec2 direction, float damage);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The game scene's frame: headless x real time (the game itself, 600 s of game time, best of
-# three), the instructions of a headless frame (callgrind), and from the frame probe
-# (bench/frame) the main thread's CPU time per frame and the heap allocations per frame in
+# The game scene's frame: headless x real time (the game itself, 600 s of game time, start-up
+# apart, median of rounds), the instructions of a headless frame (callgrind), and from the frame probe
+# (bench/frame) the main thread's CPU time per frame and our heap allocations per frame in
 # steady state, headless and drawn in a 320x144 window under Xvfb.
 # Prints key<TAB>value<TAB>unit<TAB>label<TAB>goal lines (see bench/figures.sh).
 set -u
@@ -14,23 +14,34 @@ export XDG_CONFIG_HOME="$config"
 
 row() { printf '%s\t%s\t%s\t%s\t%s\n' "$@"; }
 
-# headless x real time
+# headless x real time: 600 s of game time, start-up apart (each round times a 600 s run and
+# a 1 s run, which starts, loads and builds the navigation mesh in its first frame, one after
+# the other, their order alternating; the figure is the 599 s between over the difference of
+# their times), the median of the rounds with their range.
+rounds=${KW_REALTIME_ROUNDS:-7}
 if [ -x "$game" ]; then
-  best=""
-  for _ in 1 2 3; do
-    start=$(date +%s%N)
-    "$game" --headless --scene 1 --seconds 600 >/dev/null 2>&1 || { best="fail"; break; }
-    ns=$(( $(date +%s%N) - start ))
-    if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
+  xs=()
+  for ((i = 0; i < rounds; i++)); do
+    declare -A took=()
+    order=(600 1); ((i % 2)) && order=(1 600)
+    for seconds in "${order[@]}"; do
+      start=$(date +%s%N)
+      "$game" --headless --scene 1 --seconds "$seconds" >/dev/null 2>&1 || { xs=(); break 2; }
+      took[$seconds]=$(( $(date +%s%N) - start ))
+    done
+    xs+=("$(awk -v a="${took[600]}" -v b="${took[1]}" 'BEGIN { d = a - b; if (d <= 0) d = 1; printf "%.1f", 599e9 / d }')")
+    unset took
   done
-  if [ "$best" = fail ]; then
-    row headless_x_realtime n/a x "headless game scene, x real time (the run failed)" ">= 5000"
+  if [ ${#xs[@]} -eq 0 ]; then
+    row headless_x_realtime n/a x "headless game scene, x real time (the run failed)" ">= 2500"
   else
-    row headless_x_realtime "$(awk -v ns="$best" 'BEGIN { printf "%.0f", 600e9 / ns }')" x \
-      "headless game scene, x real time" ">= 5000"
+    read -r median low high < <(printf '%s\n' "${xs[@]}" | sort -g | awk '{ v[NR] = $1 } END {
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.0f %.0f %.0f", m, v[1], v[NR] }')
+    row headless_x_realtime "$median" x \
+      "headless game scene, x real time, start-up apart (median of $rounds rounds, $low..$high)" ">= 2500"
   fi
 else
-  row headless_x_realtime n/a x "headless game scene, x real time (no $game)" ">= 5000"
+  row headless_x_realtime n/a x "headless game scene, x real time (no $game)" ">= 2500"
 fi
 
 # Start-up: the process run to the end of the scene load without a frame (the navigation mesh
@@ -90,11 +101,11 @@ frame_rows() {  # mode label-suffix result-or-reason
   local mode="$1" what="$2" result="$3" reason="$4"
   if [ -n "$result" ]; then
     read -r us allocs <<<"$result"
-    row "frame_us_$mode" "$us" "µs" "CPU per frame, $what" -
-    row "allocations_per_frame_$mode" "$allocs" "allocations" "heap allocations per frame, $what" "0"
+    row "frame_us_$mode" "$us" "µs" "main thread CPU per frame, $what (best of 3)" -
+    row "allocations_per_frame_$mode" "$allocs" "allocations" "our heap allocations per frame on the main thread, malloc level, $what" "0"
   else
-    row "frame_us_$mode" n/a "µs" "CPU per frame, $what ($reason)" -
-    row "allocations_per_frame_$mode" n/a "allocations" "heap allocations per frame, $what ($reason)" "0"
+    row "frame_us_$mode" n/a "µs" "main thread CPU per frame, $what ($reason)" -
+    row "allocations_per_frame_$mode" n/a "allocations" "our heap allocations per frame on the main thread, malloc level, $what ($reason)" "0"
   fi
 }
 

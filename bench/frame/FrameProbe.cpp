@@ -1,14 +1,26 @@
 // The cost of one frame of the game scene in steady state, set up as the game sets itself up:
 // headless, or drawn in a small window (so the rasteriser's cost under Mesa does not hide the
-// engine's). Prints `key value` lines: the frames measured, the CPU time of the main thread per
-// frame and the heap allocations (operator new) the main thread made per frame.
+// engine's). Prints `key value` lines: the frames measured, the CPU time per frame of the main
+// thread and of the whole process (every thread: the rasteriser's too), and the heap allocations
+// (malloc level) per frame: our code's on the main thread, and by who made them
+// (`allocations_by COUNT WHO`, the libraries our code called and the other threads apart),
+// these from as many frames again run after the timed ones with every allocation's call stack
+// kept (which would cost the timed frames more than the allocations do).
 //
 //   kw_frame_probe [--window WxH] [--scene N] [--warmup FRAMES] [--frames FRAMES] [--trace N]
+//                  [--program short|one]
 //
-// --trace N prints where the first N allocations of the measured frames came from (addresses
-// as `binary(+offset)`; `addr2line -Cfpe binary offset` names them).
+// --program one draws every quad with the program that does every material's work (the
+// renderer's old way), to measure the short programs against. --trace N prints where the first
+// N of our allocations came from (addresses as `binary(+offset)`; `addr2line -Cfpe binary
+// offset` names them).
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,66 +49,124 @@
 #include "game/GameStateDump.h"
 
 // ---------------------------------------------------------------- counting allocations
+//
+// Counted at malloc level (the standard operator new, the C library's users and the libraries'
+// own all come through it), on every thread while the frames are measured. Each allocation's call stack is
+// kept and named afterwards: ours when no library stands between it and our code, else the
+// library our code called (GLFW, Mesa, X11 ...); threads other than the main one apart.
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void* __libc_memalign(std::size_t align, std::size_t size);
+void __libc_free(void* p);
+}
 
 namespace {
 
-constexpr int kTraceDepth = 16;
-constexpr int kMaxTraces = 8192;
+constexpr int kTraceDepth = 24;
+constexpr int kAllocatorFrames = 2;  // Count and the malloc (or calloc ...) below
+constexpr int kMaxTraces = 1 << 17;
 
 struct Trace {
   void* frames[kTraceDepth];
   int depth;
+  bool mainThread;
 };
 
-thread_local bool tCounting = false;
-long gAllocations = 0;
+std::atomic<bool> gCounting{false};
+// Call stacks are kept only in frames run after the timed ones: a backtrace costs more than
+// the allocation, and would be timed with it.
+std::atomic<bool> gTracing{false};
+thread_local bool tInside = false;  // backtrace's own allocations are not counted
+thread_local bool tMainThread = false;
+std::atomic<long> gAllocations{0}, gMainAllocations{0};
 Trace gTraces[kMaxTraces];
-int gTraceWanted = 0, gTraced = 0;
+std::atomic<int> gTraced{0};
+int gTracePrint = 0;
 
-void Count() {
-  if (!tCounting) return;
+// Not inlined, so every call stack starts with it and the allocation function that called it.
+[[gnu::noinline]] void Count() {
+  if (!gCounting.load(std::memory_order_relaxed) || tInside) return;
+  tInside = true;
   ++gAllocations;
-  if (gTraced < gTraceWanted) {
-    tCounting = false;  // backtrace itself must not count
-    gTraces[gTraced].depth = backtrace(gTraces[gTraced].frames, kTraceDepth);
-    ++gTraced;
-    tCounting = true;
+  if (tMainThread) ++gMainAllocations;
+  if (!gTracing.load(std::memory_order_relaxed)) {
+    tInside = false;
+    return;
   }
-}
-
-void* Allocate(std::size_t size) {
-  Count();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  Count();
-  const auto a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
+  const int slot = gTraced.fetch_add(1);
+  if (slot < kMaxTraces) {
+    gTraces[slot].depth = backtrace(gTraces[slot].frames, kTraceDepth);
+    gTraces[slot].mainThread = tMainThread;
+  }
+  tInside = false;
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return Count(), std::malloc(size ? size : 1);
+extern "C" {
+[[gnu::noinline]] void* malloc(std::size_t size) {
+  Count();
+  return __libc_malloc(size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return Count(), std::malloc(size ? size : 1);
+[[gnu::noinline]] void* calloc(std::size_t count, std::size_t size) {
+  Count();
+  return __libc_calloc(count, size);
 }
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* realloc(void* p, std::size_t size) {
+  Count();
+  return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+[[gnu::noinline]] void* aligned_alloc(std::size_t align, std::size_t size) {
+  Count();
+  return __libc_memalign(align, size);
+}
+[[gnu::noinline]] void* memalign(std::size_t align, std::size_t size) {
+  Count();
+  return __libc_memalign(align, size);
+}
+[[gnu::noinline]] int posix_memalign(void** out, std::size_t align, std::size_t size) {
+  Count();
+  void* p = __libc_memalign(align, size);
+  if (!p) return ENOMEM;
+  *out = p;
+  return 0;
+}
+}
+
+namespace {
+
+// The short name of the object file an address lies in ("libglfw.so.3"), "" for ours.
+std::string ObjectOf(void* address, const std::string& self) {
+  Dl_info info{};
+  if (!dladdr(address, &info) || !info.dli_fname) return "?";
+  std::string name = info.dli_fname;
+  if (name == self) return "";
+  const auto slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+bool IsRuntime(const std::string& object) {
+  for (const char* runtime : {"libc.so", "libstdc++.so", "libgcc_s.so", "ld-linux"})
+    if (object.rfind(runtime, 0) == 0) return true;
+  return false;
+}
+
+// Who made an allocation: "ours", or the outermost library between it and our code.
+std::string Owner(const Trace& trace, const std::string& self) {
+  std::string library;
+  for (int i = kAllocatorFrames; i < trace.depth; ++i) {
+    const std::string object = ObjectOf(trace.frames[i], self);
+    if (object.empty()) return library.empty() ? "ours" : library;
+    if (!IsRuntime(object)) library = object;
+  }
+  return library.empty() ? "a library's thread" : library;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- the probe
 
@@ -107,21 +177,23 @@ struct Options {
   int scene = 1;
   long warmup = 600;
   long frames = 6000;
+  bool oneProgram = false;
 };
 
 bool ParseSize(const char* text, int& width, int& height) {
   return std::sscanf(text, "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
 }
 
-double ThreadSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 int Usage() {
   std::fputs(
-      "usage: kw_frame_probe [--window WxH] [--scene N] [--warmup FRAMES] [--frames FRAMES] [--trace N]\n",
+      "usage: kw_frame_probe [--window WxH] [--scene N] [--warmup FRAMES] [--frames FRAMES] [--trace N]\n"
+      "                      [--program short|one]\n",
       stderr);
   return 2;
 }
@@ -144,13 +216,17 @@ int main(int argc, char** argv) {
     } else if (arg == "--frames") {
       options.frames = std::atol(value);
     } else if (arg == "--trace") {
-      gTraceWanted = std::min(std::atoi(value), kMaxTraces);
+      gTracePrint = std::atoi(value);
+    } else if (arg == "--program") {
+      if (std::strcmp(value, "one") != 0 && std::strcmp(value, "short") != 0) return Usage();
+      options.oneProgram = std::strcmp(value, "one") == 0;
     } else {
       return Usage();
     }
   }
   if (options.frames <= 0) return Usage();
   const bool headless = options.width == 0;
+  tMainThread = true;
   {
     void* warm[1];
     backtrace(warm, 1);  // loads the unwinder before anything is counted
@@ -190,6 +266,7 @@ int main(int argc, char** argv) {
     world->AddSystem<kw::DebugDraw>();
     renderer = &world->AddSystem<kw::RenderSystem>(*world);
     if (!renderer->ok()) return 1;
+    renderer->SetOneProgram(options.oneProgram);
     renderer->AddScreenPass([](kw::World& w, kw::DrawList& out, kw::Vec2 screen, kw::SpriteLibrary& sprites,
                                kw::GlyphAtlas* atlas) {
       kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas);
@@ -210,24 +287,56 @@ int main(int argc, char** argv) {
   };
   for (long i = 0; i < options.warmup; ++i) frame();
 
-  const double start = ThreadSeconds();
-  tCounting = true;
+  const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  gCounting = true;
   for (long i = 0; i < options.frames; ++i) frame();
-  tCounting = false;
-  const double seconds = ThreadSeconds() - start;
+  gCounting = false;
+  const double seconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+  const double processSeconds = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+  // As many frames again, their allocations traced to who made them.
+  gTracing = true;
+  gCounting = true;
+  for (long i = 0; i < options.frames; ++i) frame();
+  gCounting = false;
+  gTracing = false;
 
+  const int drawCalls = renderer ? renderer->stats().drawCalls : 0;
   world.reset();
   std::error_code ignored;
   std::filesystem::remove(prefsFile, ignored);
 
+  // Name the allocations' makers: the program's own file is where its own functions lie.
+  Dl_info mainInfo{};
+  const std::string self =
+      dladdr(reinterpret_cast<void*>(&Usage), &mainInfo) && mainInfo.dli_fname ? mainInfo.dli_fname : "";
+  std::map<std::string, long> byOwner;
+  long ours = 0;
+  int printed = 0;
+  const int traced = std::min(gTraced.load(), kMaxTraces);
+  for (int i = 0; i < traced; ++i) {
+    const std::string owner = Owner(gTraces[i], self);
+    const bool main = gTraces[i].mainThread;
+    ++byOwner[(main ? "main thread: " : "other threads: ") + owner];
+    if (main && owner == "ours") {
+      ++ours;
+      if (printed < gTracePrint) {
+        std::printf("allocation %d:\n", printed++);
+        std::fflush(stdout);
+        backtrace_symbols_fd(gTraces[i].frames, gTraces[i].depth, STDOUT_FILENO);
+      }
+    }
+  }
+
   const auto frames = static_cast<double>(options.frames);
   std::printf("frames %ld\n", options.frames);
   std::printf("us_per_frame %.2f\n", seconds / frames * 1e6);
-  std::printf("allocations_per_frame %.2f\n", static_cast<double>(gAllocations) / frames);
-  for (int i = 0; i < gTraced; ++i) {
-    std::printf("allocation %d:\n", i);
-    std::fflush(stdout);
-    backtrace_symbols_fd(gTraces[i].frames, gTraces[i].depth, STDOUT_FILENO);
-  }
+  std::printf("process_us_per_frame %.2f\n", processSeconds / frames * 1e6);
+  if (!headless) std::printf("draw_calls %d\n", drawCalls);
+  if (traced < gTraced.load()) std::printf("traces_dropped %d\n", gTraced.load() - traced);
+  std::printf("allocations_per_frame %.2f\n", static_cast<double>(ours) / frames);
+  std::printf("all_allocations_per_frame %.2f\n", static_cast<double>(gAllocations.load()) / frames / 2);
+  for (const auto& [owner, count] : byOwner)
+    std::printf("allocations_by %.2f %s\n", static_cast<double>(count) / frames, owner.c_str());
   return 0;
 }

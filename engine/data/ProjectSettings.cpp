@@ -83,8 +83,8 @@ ProjectSettings ProjectSettings::FromJson(const nlohmann::json& json, const std:
         if (s.SortingLayerIndex(name)) fail(field, "sorting layer \"" + name + "\" is listed twice");
         s.sortingLayers_.push_back(name);
       }
-    } else if (key != "ignoreCollisions") {
-      fail(key, "unknown setting (expected layers, tags, buildScenes, sortingLayers or ignoreCollisions)");
+    } else if (key != "ignoreCollisions" && key != "meetsOnly") {
+      fail(key, "unknown setting (expected layers, tags, buildScenes, sortingLayers, ignoreCollisions or meetsOnly)");
     }
   }
 
@@ -106,6 +106,30 @@ ProjectSettings ProjectSettings::FromJson(const nlohmann::json& json, const std:
       }
       s.collisionMask_[static_cast<std::size_t>(layers[0])] &= ~(1u << layers[1]);
       s.collisionMask_[static_cast<std::size_t>(layers[1])] &= ~(1u << layers[0]);
+    }
+  }
+  // A layer that meets only the layers listed, every other pair with it ignored (a sensor that
+  // hears one kind of thing, left out of Box2D's overlap tests with everything else).
+  if (auto it = json.find("meetsOnly"); it != json.end()) {
+    if (!it->is_object()) fail("meetsOnly", "expected an object of layer names and the layers each meets");
+    const auto layerOf = [&](const nlohmann::json& l, const std::string& field) {
+      std::optional<int> layer;
+      if (l.is_string()) layer = s.LayerFromName(l.get<std::string>());
+      if (!layer) fail(field, "unknown layer " + l.dump());
+      return *layer;
+    };
+    for (const auto& [name, met] : it->items()) {
+      const std::string field = "meetsOnly." + name;
+      const int layer = layerOf(nlohmann::json(name), field);
+      if (!met.is_array()) fail(field, "expected an array of layer names");
+      std::uint32_t meets = 0;
+      for (std::size_t i = 0; i < met.size(); ++i)
+        meets |= 1u << layerOf(met[i], field + "[" + std::to_string(i) + "]");
+      for (int other = 0; other < kLayerCount; ++other) {
+        if ((meets >> other) & 1u) continue;
+        s.collisionMask_[static_cast<std::size_t>(layer)] &= ~(1u << other);
+        s.collisionMask_[static_cast<std::size_t>(other)] &= ~(1u << layer);
+      }
     }
   }
   return s;

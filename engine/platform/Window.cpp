@@ -96,6 +96,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   glfwSetKeyCallback(handle, &Window::OnKey);
   glfwSetMouseButtonCallback(handle, &Window::OnMouseButton);
   glfwSetCursorPosCallback(handle, &Window::OnCursor);
+  glfwSetFramebufferSizeCallback(handle, &Window::OnResize);
+  glfwSetWindowSizeCallback(handle, &Window::OnResize);
+  window->ReadSizes();
   return window;
 }
 
@@ -108,24 +111,42 @@ bool Window::closeRequested() const { return glfwWindowShouldClose(window_); }
 void Window::PollEvents() { glfwPollEvents(); }
 void Window::SwapBuffers() { glfwSwapBuffers(window_); }
 
+void Window::ReadSizes() {
+  glfwGetFramebufferSize(window_, &framebufferWidth_, &framebufferHeight_);
+  int h = 0;
+  glfwGetWindowSize(window_, &pointsWidth_, &h);
+}
+
+void Window::OnResize(GLFWwindow* handle, int, int) {
+  static_cast<Window*>(glfwGetWindowUserPointer(handle))->ReadSizes();
+}
+
+#ifdef __EMSCRIPTEN__
+// The page resizes the canvas itself, which GLFW does not always tell of; asking costs no
+// round trip there.
 int Window::framebufferWidth() const {
   int w = 0, h = 0;
   glfwGetFramebufferSize(window_, &w, &h);
   return w;
 }
-
 int Window::framebufferHeight() const {
   int w = 0, h = 0;
   glfwGetFramebufferSize(window_, &w, &h);
   return h;
 }
-
 float Window::pixelsPerPoint() const {
   int w = 0, h = 0, fw = 0, fh = 0;
   glfwGetWindowSize(window_, &w, &h);
   glfwGetFramebufferSize(window_, &fw, &fh);
   return w > 0 ? static_cast<float>(fw) / static_cast<float>(w) : 1.0f;
 }
+#else
+int Window::framebufferWidth() const { return framebufferWidth_; }
+int Window::framebufferHeight() const { return framebufferHeight_; }
+float Window::pixelsPerPoint() const {
+  return pointsWidth_ > 0 ? static_cast<float>(framebufferWidth_) / static_cast<float>(pointsWidth_) : 1.0f;
+}
+#endif
 
 void Window::ToggleFullscreen() {
   if (fullscreen_) {

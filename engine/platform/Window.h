@@ -34,6 +34,8 @@ class Window {
   void ToggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
 
+  // The sizes are read when the window opens and when GLFW tells of a change (asking X for
+  // them is a round trip to the server), so a frame's calls cost nothing.
   int framebufferWidth() const;
   int framebufferHeight() const;
   // Framebuffer pixels per screen point (2 on a typical high-DPI screen).
@@ -49,10 +51,13 @@ class Window {
   static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
   static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
   static void OnCursor(GLFWwindow* window, double x, double y);
+  static void OnResize(GLFWwindow* window, int width, int height);
+  void ReadSizes();
   Vec2 CursorPixels() const;
 
   GLFWwindow* window_;
   bool fullscreen_ = false;
+  int framebufferWidth_ = 0, framebufferHeight_ = 0, pointsWidth_ = 0;
   int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
   std::function<void(int, bool)> onKey_;
   std::function<void(Vec2, int)> onMouse_;

@@ -20,9 +20,10 @@ constexpr int kPagesUnit = 0, kOwnUnit = 1, kGlyphUnit = 2, kLightUnit = 3, kLat
 // The kind number of text quads, after the material kinds.
 constexpr float kTextKind = 6;
 
-GLuint Compile(GLenum stage, const char* source, bool& ok) {
+// `parts` are joined into one source.
+GLuint Compile(GLenum stage, std::initializer_list<const char*> parts, bool& ok) {
   const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.begin(), nullptr);
   glCompileShader(shader);
   GLint compiled = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -64,15 +65,21 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
     for (int page = 0; page < spriteAtlas->firstPages; ++page) files.push_back(spriteAtlas->PageFile(page));
     loader_ = PageLoader::Start(std::move(files), spriteAtlas->pageSize);
   }
-  sprite_ = Build(shaders::kSpriteFragment);
-  light_ = Build(shaders::kLightFragment);
-  glUseProgram(sprite_.id);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uPages"), kPagesUnit);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uTexture"), kOwnUnit);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uGlyphs"), kGlyphUnit);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uLightMap"), kLightUnit);
-  glUniform1i(glGetUniformLocation(sprite_.id, "uLaterPages"), kLaterPagesUnit);
-  firstSlotsUniform_ = glGetUniformLocation(sprite_.id, "uFirstSlots");
+  programs_[kEveryKind] = Build({shaders::kSpriteFragment});
+  programs_[kPlainLit] = Build({"#version 300 es\n#define LIT 1\n", shaders::kPlainFragment});
+  programs_[kPlainUnlit] = Build({"#version 300 es\n", shaders::kPlainFragment});
+  programs_[kText] = Build({shaders::kTextFragment});
+  light_ = Build({shaders::kLightFragment});
+  for (Program& p : programs_) {
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "uPages"), kPagesUnit);
+    glUniform1i(glGetUniformLocation(p.id, "uTexture"), kOwnUnit);
+    glUniform1i(glGetUniformLocation(p.id, "uGlyphs"), kGlyphUnit);
+    glUniform1i(glGetUniformLocation(p.id, "uLightMap"), kLightUnit);
+    glUniform1i(glGetUniformLocation(p.id, "uLaterPages"), kLaterPagesUnit);
+    p.pages = glGetUniformLocation(p.id, "uPages");
+  }
+  firstSlotsUniform_ = glGetUniformLocation(programs_[kEveryKind].id, "uFirstSlots");
   glUseProgram(0);
 
   glGenVertexArrays(1, &vao_);
@@ -121,7 +128,7 @@ GpuRenderer::GpuRenderer(SpriteLibrary& sprites, GlyphAtlas* atlas) : sprites_(&
 
 GpuRenderer::~GpuRenderer() {
   loader_.reset();
-  glDeleteProgram(sprite_.id);
+  for (const Program& p : programs_) glDeleteProgram(p.id);
   glDeleteProgram(light_.id);
   for (auto& [image, id] : ownTextures_)
     if (id != whiteTexture_) glDeleteTextures(1, &id);
@@ -137,8 +144,8 @@ GpuRenderer::~GpuRenderer() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-GpuRenderer::Program GpuRenderer::Build(const char* fragment) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, shaders::kSpriteVertex, ok_);
+GpuRenderer::Program GpuRenderer::Build(std::initializer_list<const char*> fragment) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, {shaders::kSpriteVertex}, ok_);
   const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, ok_);
   Program p;
   p.id = glCreateProgram();
@@ -157,6 +164,7 @@ GpuRenderer::Program GpuRenderer::Build(const char* fragment) {
   }
   p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
   p.viewportSize = glGetUniformLocation(p.id, "uViewportSize");
+  p.pixelToLightMap = glGetUniformLocation(p.id, "uPixelToLightMap");
   return p;
 }
 
@@ -167,6 +175,7 @@ unsigned GpuRenderer::OwnTexture(int image) {
   if (!file.empty()) {
     int w = 0, h = 0, channels = 0;
     if (stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4)) {
+      glActiveTexture(GL_TEXTURE0 + kOwnUnit);  // binding it elsewhere would take another unit's place
       id = MakeTexture(w, h, GL_RGBA, pixels, GL_LINEAR);
       stbi_image_free(pixels);
     } else {
@@ -194,7 +203,7 @@ void GpuRenderer::PreparePages(std::initializer_list<const DrawList*> lists) {
   pagesPlanned_ = true;
   if (AdoptLoadedPages()) {
     // Other pages of the first frame come into the second array as its quads use them.
-    glUseProgram(sprite_.id);
+    glUseProgram(programs_[kEveryKind].id);
     glUniform1f(firstSlotsUniform_, static_cast<float>(firstSlots_));
     return;
   }
@@ -208,7 +217,7 @@ void GpuRenderer::PreparePages(std::initializer_list<const DrawList*> lists) {
         if (slot < 0) slot = firstSlots_++;
       }
   if (firstSlots_ > 0) pagesTextures_[0] = MakePageArray(kPagesUnit, firstSlots_);
-  glUseProgram(sprite_.id);
+  glUseProgram(programs_[kEveryKind].id);
   glUniform1f(firstSlotsUniform_, static_cast<float>(firstSlots_));
   for (std::size_t page = 0; page < pageSlot_.size(); ++page)
     if (pageSlot_[page] >= 0) UsePage(static_cast<int>(page));
@@ -275,11 +284,6 @@ void GpuRenderer::UploadGlyphs() {
   glyphVersion_ = atlas_->version();
 }
 
-GpuRenderer::Binding GpuRenderer::BindingFor(const DrawRun& run) {
-  if (run.texture == kGlyphAtlasTexture || sprites_->atlasPlace(run.texture)) return {};
-  return {OwnTexture(run.texture), run.material == MaterialKind::Scroll};
-}
-
 void GpuRenderer::ResizeLightMap() {
   const int w = std::max(1, width_ / kLightMapDivisor), h = std::max(1, height_ / kLightMapDivisor);
   if (lightFbo_ && w == lightWidth_ && h == lightHeight_) return;
@@ -307,32 +311,70 @@ void GpuRenderer::BeginFrame(int width, int height, Color background) {
   glDisable(GL_CULL_FACE);
   glClearColor(background.x, background.y, background.z, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glUseProgram(sprite_.id);
-  glUniform2f(sprite_.viewportSize, static_cast<float>(width_), static_cast<float>(height_));
+  for (const Program& p : programs_) {
+    glUseProgram(p.id);
+    glUniform2f(p.viewportSize, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform2f(p.pixelToLightMap, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+  }
 }
 
 // The quads as the GPU reads them: each vertex learns where its image sits in the atlas (the
-// light map's program samples nothing, so its quads need no page).
+// light map's program samples nothing, so its quads need no page), and the quads are gathered
+// into batches of one program and the same textures.
 void GpuRenderer::Upload(const DrawList& list, bool samplesPages) {
   vertices_.resize(list.vertices().size());
+  batches_.clear();
   const std::vector<Vertex>& from = list.vertices();
   for (const DrawRun& run : list.runs()) {
     GpuVertex shared;
     shared.pageAndKind = {-1, static_cast<float>(run.material)};
+    Batch batch;
+    const bool rareKind = run.material == MaterialKind::Dissolve || run.material == MaterialKind::Scroll;
     if (run.texture == kGlyphAtlasTexture) {
       shared.pageAndKind = {0, kTextKind};
+      batch.program = oneProgram_ ? kEveryKind : kText;
     } else if (const AtlasPlace* place = samplesPages ? sprites_->atlasPlace(run.texture) : nullptr) {
       shared.region = place->region;
       shared.clip = place->clip;
-      shared.pageAndKind.x = static_cast<float>(UsePage(place->page));
+      const int slot = UsePage(place->page);
+      batch.program = oneProgram_ || rareKind ? kEveryKind : kPlainLit;
+      if (batch.program == kEveryKind) {
+        shared.pageAndKind.x = static_cast<float>(slot);
+      } else {
+        // The plain program samples one of the two arrays, the one holding the page.
+        const bool later = slot >= firstSlots_;
+        batch.pagesUnit = later ? kLaterPagesUnit : kPagesUnit;
+        shared.pageAndKind.x = static_cast<float>(later ? slot - firstSlots_ : slot);
+      }
+    } else {
+      batch.program = kEveryKind;
+      if (samplesPages) {
+        batch.texture = OwnTexture(run.texture);
+        batch.wrap = run.material == MaterialKind::Scroll;
+      }
     }
-    for (std::size_t v = run.firstQuad * 4, end = (run.firstQuad + run.quadCount) * 4; v < end; ++v) {
-      GpuVertex& to = vertices_[v];
-      to = shared;
-      to.position = from[v].position;
-      to.uv = from[v].uv;
-      to.color = from[v].color;
-      to.params = from[v].params;
+    const std::size_t end = run.firstQuad + run.quadCount;
+    for (std::size_t quad = run.firstQuad; quad < end; ++quad) {
+      // A plain quad needs the light map only when it is lit.
+      const bool lit = from[quad * 4].params.w > 0.5f;
+      Batch quadBatch = batch;
+      if (batch.program == kPlainLit && !lit) quadBatch.program = kPlainUnlit;
+      if (!batches_.empty() && batches_.back().SameBinding(quadBatch) &&
+          batches_.back().firstQuad + batches_.back().quadCount == quad) {
+        ++batches_.back().quadCount;
+      } else {
+        quadBatch.firstQuad = quad;
+        quadBatch.quadCount = 1;
+        batches_.push_back(quadBatch);
+      }
+      for (std::size_t v = quad * 4; v < quad * 4 + 4; ++v) {
+        GpuVertex& to = vertices_[v];
+        to = shared;
+        to.position = from[v].position;
+        to.uv = from[v].uv;
+        to.color = from[v].color;
+        to.params = from[v].params;
+      }
     }
   }
   glBindVertexArray(vao_);
@@ -350,11 +392,6 @@ void GpuRenderer::Upload(const DrawList& list, bool samplesPages) {
   }
 }
 
-void GpuRenderer::Use(const Program& p, const glm::mat4& viewProjection) {
-  glUseProgram(p.id);
-  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-}
-
 void GpuRenderer::DrawLightMap(const DrawList& lights, const glm::mat4& viewProjection, Color ambient) {
   glBindFramebuffer(GL_FRAMEBUFFER, lightFbo_);
   glViewport(0, 0, lightWidth_, lightHeight_);
@@ -364,7 +401,8 @@ void GpuRenderer::DrawLightMap(const DrawList& lights, const glm::mat4& viewProj
     Upload(lights, false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    Use(light_, viewProjection);
+    glUseProgram(light_.id);
+    glUniformMatrix4fv(light_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(lights.quadCount() * 6), GL_UNSIGNED_INT, nullptr);
     ++drawCalls_;
   }
@@ -378,25 +416,34 @@ void GpuRenderer::Draw(const DrawList& list, const glm::mat4& viewProjection) {
   Upload(list, true);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  Use(sprite_, viewProjection);
+  // Each program's view is set the first time the pass uses it.
+  std::array<bool, kProgramCount> viewSet{};
+  int current = -1;
   glActiveTexture(GL_TEXTURE0 + kOwnUnit);
-  // Runs that need the same binding are drawn together.
-  const std::vector<DrawRun>& runs = list.runs();
-  for (std::size_t first = 0; first < runs.size();) {
-    const Binding binding = BindingFor(runs[first]);
-    std::size_t last = first + 1;
-    while (last < runs.size() && BindingFor(runs[last]) == binding) ++last;
-    if (binding.texture) {
-      glBindTexture(GL_TEXTURE_2D, binding.texture);
-      if (binding.wrap) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  for (const Batch& batch : batches_) {
+    Program& p = programs_[static_cast<std::size_t>(batch.program)];
+    if (batch.program != current) {
+      glUseProgram(p.id);
+      current = batch.program;
+      if (!viewSet[static_cast<std::size_t>(current)]) {
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        viewSet[static_cast<std::size_t>(current)] = true;
+      }
     }
-    const std::size_t firstQuad = runs[first].firstQuad;
-    const std::size_t quads = runs[last - 1].firstQuad + runs[last - 1].quadCount - firstQuad;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(firstQuad * 6 * sizeof(std::uint32_t)));
-    if (binding.wrap) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    if (batch.program == kPlainLit || batch.program == kPlainUnlit) {
+      if (p.pagesUnitSet != batch.pagesUnit) {
+        glUniform1i(p.pages, batch.pagesUnit);
+        p.pagesUnitSet = batch.pagesUnit;
+      }
+    }
+    if (batch.texture) {
+      glBindTexture(GL_TEXTURE_2D, batch.texture);
+      if (batch.wrap) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(batch.firstQuad * 6 * sizeof(std::uint32_t)));
+    if (batch.wrap) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     ++drawCalls_;
-    first = last;
   }
   glBindVertexArray(0);
 }

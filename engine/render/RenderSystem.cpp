@@ -27,8 +27,16 @@ RenderSystem::RenderSystem(World& world, GpuLater)
 RenderSystem::~RenderSystem() = default;
 
 bool RenderSystem::StartGpu() {
-  if (!gpu_) gpu_ = std::make_unique<GpuRenderer>(sprites_, atlas_.get());
+  if (!gpu_) {
+    gpu_ = std::make_unique<GpuRenderer>(sprites_, atlas_.get());
+    gpu_->SetOneProgram(oneProgram_);
+  }
   return gpu_->ok();
+}
+
+void RenderSystem::SetOneProgram(bool one) {
+  oneProgram_ = one;
+  if (gpu_) gpu_->SetOneProgram(one);
 }
 
 bool RenderSystem::ok() const { return gpu_ && gpu_->ok(); }

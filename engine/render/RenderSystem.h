@@ -67,6 +67,10 @@ class RenderSystem : public System {
   using ScreenPass = std::function<void(World&, DrawList& out, Vec2 screenSize, SpriteLibrary&, GlyphAtlas*)>;
   void AddScreenPass(ScreenPass pass) { screenPasses_.push_back(std::move(pass)); }
 
+  // Draws every quad with the one program that does every material kind's work, not the short
+  // program of plain sprites: for measuring the two side by side.
+  void SetOneProgram(bool one);
+
   SpriteLibrary& sprites() { return sprites_; }
   const RenderStats& stats() const { return stats_; }
   bool ok() const;
@@ -83,7 +87,7 @@ class RenderSystem : public System {
   int width_ = 1280, height_ = 720;
   float pixelsPerPoint_ = 1;
   std::optional<std::filesystem::path> screenshot_, written_;
-  bool drawEveryFrame_ = true, drewLastFrame_ = false, debugOverlay_ = false;
+  bool drawEveryFrame_ = true, drewLastFrame_ = false, debugOverlay_ = false, oneProgram_ = false;
   RenderStats stats_;
   int drawnFrames_ = 0;
   std::vector<ScreenPass> screenPasses_;

@@ -1,5 +1,8 @@
 #include "engine/render/SceneDraws.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
@@ -31,11 +34,40 @@ const int kValueId = PropertyToID("_Value");
 const int kSlashId = PropertyToID("_isSlash");
 const int kFloatId = PropertyToID("_Float");
 
+// The view as a rectangle of the world's plane, when the view-projection maps x and y each on
+// their own (an unrotated orthographic camera: the game's), with a little more room than the
+// quad test: a sprite wholly outside it is passed over before its quad is made.
+struct ViewRect {
+  Vec2 low, high;
+};
+
+std::optional<ViewRect> ViewRectOf(const glm::mat4& vp) {
+  if (vp[1][0] != 0 || vp[2][0] != 0 || vp[0][1] != 0 || vp[2][1] != 0 || vp[0][3] != 0 || vp[1][3] != 0 ||
+      vp[2][3] != 0 || vp[3][3] != 1 || vp[0][0] == 0 || vp[1][1] == 0)
+    return std::nullopt;
+  constexpr float kEdge = 1.02f;  // of the clip square's half size; the quad test keeps 1.01
+  const float x0 = (-kEdge - vp[3][0]) / vp[0][0], x1 = (kEdge - vp[3][0]) / vp[0][0];
+  const float y0 = (-kEdge - vp[3][1]) / vp[1][1], y1 = (kEdge - vp[3][1]) / vp[1][1];
+  return ViewRect{{std::min(x0, x1), std::min(y0, y1)}, {std::max(x0, x1), std::max(y0, y1)}};
+}
+
+// True when the local rectangle [low, high] placed by `m` lies wholly outside `view`.
+bool Outside(const ViewRect& view, const glm::mat4& m, Vec2 low, Vec2 high) {
+  const Vec2 c = (low + high) * 0.5f, e = (high - low) * 0.5f;
+  const float cx = m[0][0] * c.x + m[1][0] * c.y + m[3][0];
+  const float cy = m[0][1] * c.x + m[1][1] * c.y + m[3][1];
+  const float ex = std::abs(m[0][0]) * e.x + std::abs(m[1][0]) * e.y;
+  const float ey = std::abs(m[0][1]) * e.x + std::abs(m[1][1]) * e.y;
+  return cx + ex < view.low.x || cx - ex > view.high.x || cy + ey < view.low.y || cy - ey > view.high.y;
+}
+
+std::atomic<std::uint64_t> sSerials{0};
+
 }  // namespace
 
 SceneDraws::SceneDraws(SpriteLibrary& sprites, const ProjectSettings& settings, const Font* font,
                        GlyphAtlas* atlas)
-    : sprites_(&sprites), settings_(&settings), font_(font), atlas_(atlas) {}
+    : serial_(++sSerials), sprites_(&sprites), settings_(&settings), font_(font), atlas_(atlas) {}
 
 int SceneDraws::SortingLayer(const std::string& name) {
   if (auto index = settings_->SortingLayerIndex(name)) return *index;
@@ -49,25 +81,43 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines,
                               const std::optional<glm::mat4>& view) {
   draws_.clear();
   const auto shown = [&view](const Quad& quad) { return !view || MayShow(quad, *view); };
+  const std::optional<ViewRect> viewRect = view ? ViewRectOf(*view) : std::nullopt;
   std::uint32_t sequence = 0;
   world.ForEachObjectOfType<SpriteRenderer>([&](SpriteRenderer& renderer) {
     SpriteRenderer* r = &renderer;
     if (!r->enabled() || r->sprite().empty()) return;
-    const Sprite* sprite = sprites_->Get(r->sprite());
+    SpriteRenderer::DrawnAs& found = r->drawnAs();
+    if (found.finder != serial_) {
+      found.finder = serial_;
+      found.spriteFound = found.layerFound = 0;
+    }
+    if (found.spriteFound != found.spriteVersion) {
+      found.sprite = sprites_->Get(r->sprite());
+      found.spriteFound = found.spriteVersion;
+    }
+    if (found.layerFound != found.layerVersion) {
+      // The UI layer is never lit: kept as a negative number beside the index.
+      found.layer = OnUILayer(r->sortingLayer()) ? -1 - SortingLayer(r->sortingLayer()) : SortingLayer(r->sortingLayer());
+      found.layerFound = found.layerVersion;
+    }
+    const auto* sprite = static_cast<const Sprite*>(found.sprite);
     if (!sprite) return;
     const Transform& t = r->transform();
     const Vec2 size = sprite->worldSize(r->frame());
     const Vec2 low = -sprite->pivot * size;
+    const glm::mat4& matrix = t.localToWorldMatrix();
+    const std::uint32_t order = sequence++;
+    if (viewRect && Outside(*viewRect, matrix, low, low + size)) return;
     const Material& m = r->material();
-    const bool lit = IsLit(m.kind()) && !OnUILayer(r->sortingLayer());
+    const bool onUi = found.layer < 0;
+    const bool lit = IsLit(m.kind()) && !onUi;
     const glm::vec4 params(m.GetFloat(kValueId), static_cast<float>(m.GetInt(kSlashId)), m.GetFloat(kFloatId),
                            lit ? 1.0f : 0.0f);
     SortedDraw d;
-    d.key = {SortingLayer(r->sortingLayer()), r->sortingOrder(), t.position().z, sequence++};
+    d.key = {onUi ? -1 - found.layer : found.layer, r->sortingOrder(), t.position().z, order};
     d.texture = sprite->image;
     d.material = m.kind();
-    d.quad = MakeQuad(t.localToWorldMatrix(), low, low + size, sprite->uvRect(r->frame()),
-                      r->color() * m.color(), params);
+    d.quad = MakeQuad(matrix, low, low + size, sprite->uvRect(r->frame()), r->color() * m.color(), params);
     if (shown(d.quad)) draws_.push_back(d);
   });
   world.ForEachObjectOfType<LineRenderer>([&](LineRenderer& renderer) {

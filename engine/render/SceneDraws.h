@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,6 +47,9 @@ class SceneDraws {
                Color color, float wrapWidth, int horizontal, int vertical, const SortKey& key,
                std::vector<SortedDraw>& out);
 
+  // Numbers every SceneDraws apart (never 0), so what one found on a renderer is never taken
+  // for another's, even one made where a freed one stood.
+  std::uint64_t serial_;
   SpriteLibrary* sprites_;
   const ProjectSettings* settings_;
   const Font* font_;

@@ -17,9 +17,19 @@ out vec4 vParams;
 out vec4 vRegion;
 out vec4 vClip;
 flat out vec2 vPageAndKind;
+// For the plain sprite: where on its page (the image's coordinates mapped there, which is
+// affine, so it is interpolated as it stands), and 1 for a hit flash's white.
+out vec2 vAt;
+flat out float vFlash;
+flat out vec4 vQuadColor;  // a quad has one colour and one box: nothing to interpolate
+flat out vec4 vQuadClip;
 void main() {
   gl_Position = uViewProjection * vec4(aPosition, 0.0, 1.0);
   vUv = aUv;
+  vAt = aRegion.xy + aUv * aRegion.zw;
+  vQuadColor = aColor;
+  vQuadClip = aClip;
+  vFlash = abs(aPageAndKind.y - 2.0) < 0.5 && aParams.y > 0.5 ? 1.0 : 0.0;
   vColor = aColor;
   vParams = aParams;
   vRegion = aRegion;
@@ -28,7 +38,8 @@ void main() {
 }
 )";
 
-// Every material kind in one program. vUv: the image's own coordinates (the glyph atlas's for
+// Every material kind in one program: what the rare materials (dissolve, scroll, a sprite's own
+// texture) are drawn with. vUv: the image's own coordinates (the glyph atlas's for
 // text, whose glyphs are distance fields); vParams: x "_Value" (dissolve), y "_isSlash" (flash), z "_Float" (scroll), w 1 when
 // lit; vPageAndKind: the atlas page's slot (below uFirstSlots: a layer of uPages, else of
 // uLaterPages; -1: the image of its own in uTexture) and the kind, in
@@ -105,6 +116,47 @@ void main() {
   }
   if (color.a <= 0.0) discard;
   fragColor = color;
+}
+)";
+
+// The plain sprite: one atlas sample (vPageAndKind.x: the layer of uPages), the white of a hit
+// flash, and, built with LIT, the light map. Most of the screen's pixels are drawn by it, so it
+// does nothing else.
+const char* const kPlainFragment = R"(
+precision highp float;
+precision highp sampler2DArray;
+flat in vec2 vPageAndKind;
+in vec2 vAt;
+flat in float vFlash;
+flat in vec4 vQuadColor;
+flat in vec4 vQuadClip;
+uniform sampler2DArray uPages;
+uniform sampler2D uLightMap;
+uniform vec2 uPixelToLightMap;  // 1 / the viewport's size
+out vec4 fragColor;
+void main() {
+  vec4 color = textureLod(uPages, vec3(clamp(vAt, vQuadClip.xy, vQuadClip.zw), vPageAndKind.x), 0.0) * vQuadColor;
+  if (vFlash > 0.5) color.rgb = vec3(1.0);
+#ifdef LIT
+  // The light map has one level: asked for it, the sampler works out no level of detail.
+  color.rgb *= textureLod(uLightMap, gl_FragCoord.xy * uPixelToLightMap, 0.0).rgb * 2.0;
+#endif
+  fragColor = color;
+}
+)";
+
+// Text: the glyph atlas's distance field, its outline at 128, smoothed over one pixel of the
+// screen at any size.
+const char* const kTextFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uGlyphs;
+out vec4 fragColor;
+void main() {
+  float d = texture(uGlyphs, vUv).r;
+  float pixel = max(fwidth(d), 1.0 / 255.0);
+  fragColor = vec4(1.0, 1.0, 1.0, clamp((d - 128.0 / 255.0) / pixel + 0.5, 0.0, 1.0)) * vColor;
 }
 )";
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,11 @@ class SpriteRenderer : public Component {
 
   // Resource path of the sprite, e.g. "Sprites/Items/Stick"; "" draws nothing.
   const std::string& sprite() const { return sprite_; }
-  void SetSprite(std::string_view path) { sprite_.assign(path); }  // keeps its buffer: no allocation per change
+  void SetSprite(std::string_view path) {  // keeps its buffer: no allocation per change
+    if (path == sprite_) return;
+    sprite_.assign(path);
+    ++drawnAs_.spriteVersion;
+  }
   int frame() const { return frame_; }
   void SetFrame(int frame) { frame_ = frame; }
 
@@ -30,7 +35,10 @@ class SpriteRenderer : public Component {
   void SetAlpha(float alpha) { color_.w = alpha; }
 
   const std::string& sortingLayer() const { return sortingLayer_; }
-  void SetSortingLayer(std::string name) { sortingLayer_ = std::move(name); }
+  void SetSortingLayer(std::string name) {
+    sortingLayer_ = std::move(name);
+    ++drawnAs_.layerVersion;
+  }
   int sortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
 
@@ -44,6 +52,17 @@ class SpriteRenderer : public Component {
 
   void Awake() override;
 
+  // What the drawing found for the sprite's path and sorting layer's name, kept by the renderer
+  // while they stay the same (so a frame finds them by number, not by name).
+  struct DrawnAs {
+    std::uint32_t spriteVersion = 1, layerVersion = 1;  // counted up by each change
+    std::uint32_t spriteFound = 0, layerFound = 0;      // the versions the finds below are for
+    std::uint64_t finder = 0;                           // who found them (its serial number)
+    const void* sprite = nullptr;
+    int layer = 0;
+  };
+  DrawnAs& drawnAs() const { return drawnAs_; }
+
  private:
   std::string sprite_;
   int frame_ = 0;
@@ -52,6 +71,7 @@ class SpriteRenderer : public Component {
   int sortingOrder_ = 0;
   MaterialKind materialKind_ = MaterialKind::Sprite;
   Material material_;
+  mutable DrawnAs drawnAs_;
 };
 
 }  // namespace kw

@@ -23,9 +23,12 @@ class SpriteLibrary;
 // light map first (at a fraction of the screen's resolution), then the quads, the lit ones
 // multiplied by the light map. Needs a current context for its whole life.
 //
-// One program draws every material kind (the kind travels with each vertex), and the atlas
-// pages (layers of one texture array), the glyph atlas and the light map are bound side by side, so a pass is
-// one draw call; only a sprite with an image of its own (outside the atlas) needs a call of its own. An atlas
+// Plain sprites (most of the pixels) are drawn by a short program: one atlas sample and, when
+// lit, the light map; text has a program of its own, and the rare materials (dissolve, scroll,
+// an image outside the atlas) one that does every kind's work (the kind travels with each
+// vertex). The atlas pages (layers of texture arrays), the glyph atlas and the light map are
+// bound side by side, so a pass is a draw call per change of program or page array; a sprite
+// with an image of its own needs a call of its own. An atlas
 // page is uploaded when a quad first uses it; PreloadPage uploads the next one not needed yet, so the first
 // frame waits only for its own pages. Those pages share one texture array sized to them; the
 // others get a second array when one of them is first needed. Where it can, the renderer
@@ -56,6 +59,9 @@ class GpuRenderer {
   void PreloadPage();
 
   int drawCalls() const { return drawCalls_; }
+  // Draws every quad with the program that does every material's work, as the renderer once
+  // did: for measuring the short programs against it.
+  void SetOneProgram(bool one) { oneProgram_ = one; }
   static constexpr int kLightMapDivisor = 4;
 
   // The vertex as the GPU reads it: the quad's vertex, where its image sits in the atlas,
@@ -73,17 +79,25 @@ class GpuRenderer {
  private:
   struct Program {
     unsigned id = 0;
-    int viewProjection = -1, viewportSize = -1;
+    int viewProjection = -1, viewportSize = -1, pixelToLightMap = -1, pages = -1;
+    int pagesUnitSet = 0;  // the texture unit its uPages reads now
   };
-  // What a run of quads needs bound besides the shared textures: nothing (atlas and glyphs),
-  // or an image of its own, wrapped along x for scrolling.
-  struct Binding {
+  // The programs of the quads: the plain sprite lit and unlit, text, and the one that does every
+  // material kind's work (dissolve, scroll, an image of its own; everything when oneProgram_).
+  enum ProgramIndex { kPlainLit, kPlainUnlit, kText, kEveryKind, kProgramCount };
+  // Quads drawn by one call: one program, the same page array (plain sprites) or image of their
+  // own (wrapped along x for scrolling).
+  struct Batch {
+    int program = kEveryKind;
+    int pagesUnit = 0;
     unsigned texture = 0;
     bool wrap = false;
-    bool operator==(const Binding&) const = default;
+    std::size_t firstQuad = 0, quadCount = 0;
+    bool SameBinding(const Batch& o) const {
+      return program == o.program && pagesUnit == o.pagesUnit && texture == o.texture && wrap == o.wrap;
+    }
   };
-  Program Build(const char* fragment);
-  Binding BindingFor(const DrawRun& run);
+  Program Build(std::initializer_list<const char*> fragment);
   unsigned OwnTexture(int image);
   void UploadGlyphs();
   // The page's slot (its layer in the first array, or the first array's size plus its layer in
@@ -93,13 +107,15 @@ class GpuRenderer {
   // Takes the pages loaded aside as the first array; false when there are none.
   bool AdoptLoadedPages();
   void Upload(const DrawList& list, bool samplesPages);
-  void Use(const Program& p, const glm::mat4& viewProjection);
   void ResizeLightMap();
 
   SpriteLibrary* sprites_;
   GlyphAtlas* atlas_;
   bool ok_ = true;
-  Program sprite_, light_;
+  std::array<Program, kProgramCount> programs_;
+  Program light_;
+  bool oneProgram_ = false;
+  std::vector<Batch> batches_;
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   std::size_t indexQuads_ = 0;
   std::vector<GpuVertex> vertices_;

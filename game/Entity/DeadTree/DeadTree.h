@@ -21,6 +21,7 @@ class DeadTree : public GameEntity {
   }
 
   bool OnHurt(GameEntity* attacker, kw::Vec2 direction, float damage) override;
+  bool walks() const override { return false; }
 
   void Awake() override;
   void OnDisable() override;

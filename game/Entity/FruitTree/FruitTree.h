@@ -27,6 +27,7 @@ class FruitTree : public GameEntity {
   FruitTree();
 
   bool OnHurt(GameEntity* attacker, kw::Vec2 direction, float damage) override;
+  bool walks() const override { return false; }
   // The fruit of slot idx was picked: it grows again later (only while the tree is active).
   void PickUp(int idx);
   // Grows one fruit into slot idx.

@@ -17,6 +17,7 @@ class WoodNest : public GameEntity {
 
   void OnDie() override {}
   bool OnHurt(GameEntity* attacker, kw::Vec2 direction, float damage) override;
+  bool walks() const override { return false; }
 
   void Awake() override;
 

@@ -23,13 +23,22 @@ TEST(ProjectSettingsTest, GameLayersTagsAndScenes) {
       {"Default", 0},     {"TransparentFX", 1}, {"Ignore Raycast", 2},   {"Water", 4},
       {"UI", 5},          {"Troll", 6},         {"ThrowItem", 7},        {"LiveWood", 8},
       {"Player", 9},      {"Enemy", 10},        {"Enemy(AutoLock)", 11}, {"Entity", 12},
-      {"LightTower", 13}, {"DroppedItem", 14},     {"Roots", 15}};
+      {"LightTower", 13}, {"DroppedItem", 14},     {"Roots", 15}, {"PlayerSense", 16}};
   for (const auto& [name, number] : layers) {
     EXPECT_EQ(s.LayerFromName(name), number) << name;
     EXPECT_EQ(s.LayerName(number), name);
   }
   EXPECT_EQ(s.LayerName(3), "");
-  EXPECT_EQ(s.LayerName(16), "");
+  EXPECT_EQ(s.LayerName(17), "");
+  // The trigger areas that hear only some layers meet only those.
+  EXPECT_TRUE(s.LayersCollide(16, 9));
+  EXPECT_TRUE(s.LayersCollide(16, 12));
+  EXPECT_FALSE(s.LayersCollide(16, 0));
+  EXPECT_FALSE(s.LayersCollide(16, 10));
+  EXPECT_TRUE(s.LayersCollide(8, 14));
+  EXPECT_FALSE(s.LayersCollide(8, 0));
+  for (const int hearer : {9, 10, 11, 8, 2}) EXPECT_TRUE(s.LayersCollide(14, hearer)) << hearer;
+  for (const int deaf : {0, 7, 12, 13, 14, 15, 16}) EXPECT_FALSE(s.LayersCollide(14, deaf)) << deaf;
   EXPECT_EQ(s.LayerName(-1), "");
   EXPECT_EQ(s.LayerFromName("Enemy(autolock)"), std::nullopt);
   for (const char* tag : {"Untagged", "Player", "Enemy", "DroppedItem", "Stop", "MainCamera", "EditorOnly",
@@ -66,6 +75,21 @@ TEST(ProjectSettingsTest, IgnoredPairsStopCollidingBothWays) {
   EXPECT_TRUE(s.IsTag("Untagged"));  // always a tag, listed or not
 }
 
+TEST(ProjectSettingsTest, ALayerThatMeetsOnlySomeIgnoresEveryOtherBothWays) {
+  const json file = json::parse(R"({
+    "layers": {"Default": 0, "Player": 9, "Enemy": 10, "Sense": 15},
+    "meetsOnly": {"Sense": ["Player"]}
+  })");
+  const ProjectSettings s = ProjectSettings::FromJson(file, "p.json");
+  EXPECT_TRUE(s.LayersCollide(15, 9));
+  EXPECT_TRUE(s.LayersCollide(9, 15));
+  for (const int other : {0, 10, 15, 3, 31}) {
+    EXPECT_FALSE(s.LayersCollide(15, other)) << other;
+    EXPECT_FALSE(s.LayersCollide(other, 15)) << other;
+  }
+  EXPECT_TRUE(s.LayersCollide(9, 10));  // the others keep their pairs
+}
+
 TEST(ProjectSettingsTest, BadSettingsNameTheField) {
   struct Case {
     std::string file;
@@ -83,6 +107,10 @@ TEST(ProjectSettingsTest, BadSettingsNameTheField) {
       {R"({"ignoreCollisions": [["UI", "Sky"]]})", "ignoreCollisions[0]"},
       {R"({"ignoreCollisions": [["UI"]]})", "ignoreCollisions[0]"},
       {R"({"ignoreCollisions": {"UI": "Player"}})", "ignoreCollisions"},
+      {R"({"meetsOnly": [["UI", "Player"]]})", "meetsOnly"},
+      {R"({"meetsOnly": {"Sky": ["UI"]}})", "meetsOnly.Sky"},
+      {R"({"meetsOnly": {"UI": "Default"}})", "meetsOnly.UI"},
+      {R"({"meetsOnly": {"UI": ["Default", "Sky"]}})", "meetsOnly.UI[1]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

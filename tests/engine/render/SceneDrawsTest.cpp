@@ -201,6 +201,38 @@ TEST_F(SceneDrawsTest, QuadsWhollyOutsideTheViewAreLeftOutAndEveryOtherIsKept) {
   EXPECT_EQ(Collect(false).quadCount(), std::size(cases) + 3) << "without a view every quad is drawn";
 }
 
+// The rectangle's test before its quad is made follows the whole world matrix: a bar lying
+// beyond the top edge pokes into the view once it stands upright.
+TEST_F(SceneDrawsTest, ASpriteTurnedIntoTheViewIsKept) {
+  const glm::mat4 view = glm::ortho(6.0f, 14.0f, -2.0f, 2.0f, -1000.0f, 1000.0f);
+  const std::string bar = w.sprites.Add("Bar", 200, 20);  // 2 x 0.2 units
+  kw::SpriteRenderer& r = Sprite("bar", 10, bar);
+  r.transform().SetPosition({10, 2.8f, 0});
+  kw::DrawList lying;
+  draws.CollectWorld(w.world, lying, false, view);
+  EXPECT_EQ(lying.quadCount(), 0u);
+  r.transform().SetLocalEulerAngles({0, 0, 90});
+  kw::DrawList upright;
+  draws.CollectWorld(w.world, upright, false, view);
+  EXPECT_EQ(upright.quadCount(), 1u);
+}
+
+// A renderer's sprite and sorting layer are looked up again when they change between frames.
+TEST_F(SceneDrawsTest, ASpriteOrLayerChangedBetweenFramesIsDrawnAsChanged) {
+  kw::SpriteRenderer& a = Sprite("a", 1, square);
+  Sprite("b", 2, square);
+  EXPECT_EQ(Order(Collect()), (std::vector<std::string>{"a", "b"}));
+  a.SetSortingLayer("Foreground");
+  EXPECT_EQ(Order(Collect()), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(Collect().runs().size(), 1u);
+  a.SetSprite(other);
+  const kw::DrawList list = Collect();
+  ASSERT_EQ(list.runs().size(), 2u);
+  EXPECT_NE(list.runs()[0].texture, list.runs()[1].texture);
+  a.SetSortingLayer("Background");
+  EXPECT_EQ(Order(Collect()), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(SceneDrawsTest, LinesBecomeUnlitBandsAndDebugLinesLastOneFrame) {
   kw::SceneObject& o = w.world.CreateObject("Line");
   auto& line = o.AddComponent<kw::LineRenderer>();
