@@ -1,5 +1,6 @@
 #include "game/UI/UIManager.h"
 
+#include "engine/input/InputSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TransformTweens.h"
@@ -73,6 +74,14 @@ void UIManager::BindMenuButtons() {
   for (const MenuButton& entry : kMenuButtons) bind(transform(), entry);
   if (_exitPanel)
     for (const MenuButton& entry : kExitPanelButtons) bind(_exitPanel->transform(), entry);
+}
+
+void UIManager::Update() {
+  if (!kw::InputSystem::Of(world()).GetActionDown("Settings") || !_settingCanvas) return;
+  if (_settingCanvas->activeSelf())
+    CloseSettingCanvas();
+  else
+    ShowSettingCanvas();
 }
 
 void UIManager::ShowSettingCanvas() {

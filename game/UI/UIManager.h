@@ -45,6 +45,8 @@ class UIManager : public kw::Behaviour, public SceneSingleton<UIManager> {
   void ExitGame();
 
   void Awake() override;
+  // The "Settings" action (Esc, the pad's Start) opens the settings, or closes them when open.
+  void Update() override;
 
  private:
   void FindElements();
