@@ -92,8 +92,18 @@ void Automation::Record(InputEvent event) {
 }
 
 void Automation::FeedKey(Key key, bool down) {
-  Record({.kind = InputEvent::Kind::Key, .key = key, .down = down});
-  InputSystem::Of(*world_).FeedKey(key, down);
+  std::vector<std::string> actions = InputSystem::Of(*world_).FeedKey(key, down);
+  Record({.kind = InputEvent::Kind::Key, .key = key, .down = down, .actions = std::move(actions)});
+}
+
+void Automation::FeedPadButton(PadButton button, bool down) {
+  std::vector<std::string> actions = InputSystem::Of(*world_).FeedPadButton(button, down);
+  Record({.kind = InputEvent::Kind::PadButton, .button = button, .down = down, .actions = std::move(actions)});
+}
+
+void Automation::FeedPadStick(Vec2 stick) {
+  Record({.kind = InputEvent::Kind::PadStick, .value = stick});
+  InputSystem::Of(*world_).FeedGamepadStick(stick);
 }
 
 void Automation::FeedPointer(int id, Vec2 screenPosition, PointerPhase phase) {
@@ -178,7 +188,11 @@ void Automation::EndFrame(World& world) {
 void Automation::Replay(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::Key:
-      FeedKey(event.key, event.down);
+    case InputEvent::Kind::PadButton:
+      ReplayControl(event);
+      break;
+    case InputEvent::Kind::PadStick:
+      FeedPadStick(event.value);
       break;
     case InputEvent::Kind::Pointer:
       FeedPointer(event.pointerId, event.value, event.phase);
@@ -197,10 +211,32 @@ void Automation::Replay(const InputEvent& event) {
   }
 }
 
+// A recorded key or button drives the actions it drove then; one of an old recording, the
+// actions the project's table gives it (its keys could not be chosen then).
+void Automation::ReplayControl(const InputEvent& event) {
+  InputSystem& input = InputSystem::Of(*world_);
+  InputEvent recorded = event;
+  const bool key = event.kind == InputEvent::Kind::Key;
+  if (!recorded.actions)
+    recorded.actions = key ? input.FeedKey(event.key, event.down, input.defaultControls())
+                           : input.FeedPadButton(event.button, event.down, input.defaultControls());
+  else if (key)
+    input.FeedKey(event.key, event.down, *recorded.actions);
+  else
+    input.FeedPadButton(event.button, event.down, *recorded.actions);
+  Record(std::move(recorded));
+}
+
 void Automation::Run(const ScriptCommand& command) {
   switch (command.kind) {
     case Kind::Key:
       FeedKey(command.key, command.down);
+      break;
+    case Kind::Pad:
+      FeedPadButton(command.button, command.down);
+      break;
+    case Kind::PadStick:
+      FeedPadStick(command.value);
       break;
     case Kind::Tap:
       PressElement(command, true);

@@ -13,6 +13,7 @@
 #include "engine/automation/StateDump.h"
 #include "engine/core/Math.h"
 #include "engine/input/Key.h"
+#include "engine/input/PadButton.h"
 #include "engine/input/Pointer.h"
 #include "engine/scene/System.h"
 
@@ -57,8 +58,9 @@ AutomationPlanResult PlanAutomation(const AutomationOptions& options);
 // frame run in script order. Each frame starts with the release of last frame's taps, then
 // the replayed events of the frame, then the script's commands.
 //
-// All input that goes through FeedKey, FeedPointer, HoldJoystick and MoveObject is recorded
-// with the frame it takes effect in. Scripts and replays feed through them; a window backend
+// All input that goes through FeedKey, FeedPadButton, FeedPadStick, FeedPointer, HoldJoystick
+// and MoveObject is recorded with the frame it takes effect in; keys and pad buttons with the
+// actions they drove, which a replay feeds whatever the controls are then. Scripts and replays feed through them; a window backend
 // that feeds InputSystem directly is not recorded: to record a windowed run, the backend
 // feeds Automation (which passes everything on to InputSystem).
 class Automation final : public System {
@@ -73,6 +75,9 @@ class Automation final : public System {
 
   // --- feeding (passed on to InputSystem, recorded) ---
   void FeedKey(Key key, bool down);
+  void FeedPadButton(PadButton button, bool down);
+  // The gamepad's left stick, x to the right and y up, each -1 to 1.
+  void FeedPadStick(Vec2 stick);
   void FeedPointer(int id, Vec2 screenPosition, PointerPhase phase);
   // The on-screen joystick at `value`; (0, 0) lets go. False when there is no joystick.
   bool HoldJoystick(Vec2 value);
@@ -118,6 +123,7 @@ class Automation final : public System {
   std::uint64_t EffectFrame() const;
   void Record(InputEvent event);
   void Replay(const InputEvent& event);
+  void ReplayControl(const InputEvent& event);
   void Run(const ScriptCommand& command);
   void PressElement(const ScriptCommand& command, bool tap);
   void ReleaseElement(const ScriptCommand& command);

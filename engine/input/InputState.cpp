@@ -49,10 +49,10 @@ void InputState::SetControls(Controls controls) {
   controls_ = std::move(controls);
 }
 
-std::vector<std::string> InputState::FeedKey(Key key, bool down) {
+std::vector<std::string> InputState::FeedKey(Key key, bool down, const Controls& by) {
   if (Index(key) < 0 || Index(key) >= kKeyCount) return {};
   std::vector<std::string> actions;
-  if (std::exchange(keysFedDown_[Index(key)], down) != down) actions = controls_.ActionsOf(key);
+  if (std::exchange(keysFedDown_[Index(key)], down) != down) actions = by.ActionsOf(key);
   FeedKey(key, down, actions);
   return actions;
 }
@@ -63,10 +63,10 @@ void InputState::FeedKey(Key key, bool down, std::span<const std::string> action
   FeedActions(actions, down);
 }
 
-std::vector<std::string> InputState::FeedPadButton(PadButton button, bool down) {
+std::vector<std::string> InputState::FeedPadButton(PadButton button, bool down, const Controls& by) {
   if (ButtonIndex(button) < 0 || ButtonIndex(button) >= kPadButtonCount) return {};
   std::vector<std::string> actions;
-  if (std::exchange(buttonsFedDown_[ButtonIndex(button)], down) != down) actions = controls_.ActionsOf(button);
+  if (std::exchange(buttonsFedDown_[ButtonIndex(button)], down) != down) actions = by.ActionsOf(button);
   FeedPadButton(button, down, actions);
   return actions;
 }

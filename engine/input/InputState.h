@@ -36,10 +36,13 @@ class InputState {
   // --- feeding ---
   // The key and the actions the controls give it; returns those actions (none for a repeated
   // press or a release of a key not held), so that a recording keeps what the key did.
-  std::vector<std::string> FeedKey(Key key, bool down);
+  std::vector<std::string> FeedKey(Key key, bool down) { return FeedKey(key, down, controls_); }
+  // The same, with the actions other controls give it.
+  std::vector<std::string> FeedKey(Key key, bool down, const Controls& by);
   // The key with the actions it drove when it was recorded, whatever the controls are now.
   void FeedKey(Key key, bool down, std::span<const std::string> actions);
-  std::vector<std::string> FeedPadButton(PadButton button, bool down);
+  std::vector<std::string> FeedPadButton(PadButton button, bool down) { return FeedPadButton(button, down, controls_); }
+  std::vector<std::string> FeedPadButton(PadButton button, bool down, const Controls& by);
   void FeedPadButton(PadButton button, bool down, std::span<const std::string> actions);
   // Down, Move or Up of one pointer (kMousePointerId for the mouse, a finger's id for touch).
   // A move of a pointer that is not down is ignored.
