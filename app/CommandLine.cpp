@@ -28,7 +28,7 @@ const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
          "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
          "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--map-image FILE]\n"
-         "                  [--bot ENDING]\n"
+         "                  [--bot ENDING [--bot-hands touch|keyboard|pad]]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the "
          "clearing)\n"
@@ -48,7 +48,9 @@ const char* Usage() {
          "  --window WxH     size of the window in screen points (default 1280x720)\n"
          "  --debug-overlay  show the debug overlay (labels, debug lines) from the start; F3 toggles it\n"
          "  --bot ENDING     a bot plays from the start menu to ENDING (EndingA or EndingB) with a\n"
-         "                   player's inputs, then quits; exit code 1 names where it got stuck\n";
+         "                   player's inputs, then quits; exit code 1 names where it got stuck\n"
+         "  --bot-hands H    what the bot plays with: touch (taps and the on-screen joystick, the\n"
+         "                   default), the keyboard alone or the gamepad alone\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -142,6 +144,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         break;
       }
       o.bot = *v;
+    } else if (arg == "--bot-hands") {
+      const std::string* v = value("touch, keyboard or pad");
+      if (!v) break;
+      if (*v != "touch" && *v != "keyboard" && *v != "pad") {
+        bad(*v, "touch, keyboard or pad");
+        break;
+      }
+      o.botHands = *v;
     } else if (arg == "--window") {
       const std::string* v = value("a size like 2400x1080");
       if (!v) break;
