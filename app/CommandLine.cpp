@@ -28,7 +28,7 @@ const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
          "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
          "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--map-image FILE]\n"
-         "                  [--bot ENDING [--bot-hands touch|keyboard|pad]]\n"
+         "                  [--bot ENDING [--bot-hands touch|keyboard|pad]] [--language CODE]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the "
          "clearing)\n"
@@ -50,7 +50,9 @@ const char* Usage() {
          "  --bot ENDING     a bot plays from the start menu to ENDING (EndingA or EndingB) with a\n"
          "                   player's inputs, then quits; exit code 1 names where it got stuck\n"
          "  --bot-hands H    what the bot plays with: touch (taps and the on-screen joystick, the\n"
-         "                   default), the keyboard alone or the gamepad alone\n";
+         "                   default), the keyboard alone or the gamepad alone\n"
+         "  --language CODE  show the game in CODE (zh, en) in this run, whatever the settings or the\n"
+         "                   system say; the setting kept is not changed\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -152,6 +154,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         break;
       }
       o.botHands = *v;
+    } else if (arg == "--language") {
+      const std::string* v = value("a language code (zh, en)");
+      if (!v) break;
+      if (v->empty() || v->size() > 16 ||
+          v->find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos) {
+        bad(*v, "a language code (zh, en)");
+        break;
+      }
+      o.language = *v;
     } else if (arg == "--window") {
       const std::string* v = value("a size like 2400x1080");
       if (!v) break;

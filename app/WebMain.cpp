@@ -29,6 +29,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "engine/text/Font.h"
+#include "engine/text/Language.h"
 #include "engine/ui/InterfaceDraws.h"
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/UiSystem.h"
@@ -121,6 +122,10 @@ void Start() {
   kw::RegisterEngineComponents(g.registry);
   RegisterGameComponents(g.registry);
   g.prefs = std::make_unique<kw::Prefs>(std::string(kStorageFolder) + "/prefs.json");
+  // The texts' language: one the address asks for, else the one the player chose, else the browser's.
+  kw::LoadLanguageTables({"/assets", "/generated"});
+  if (!g.options.language || !kw::SetLanguage(*g.options.language))
+    kw::ChooseLanguage(g.prefs.get(), kw::LanguageOfLocale(kw::web::BrowserLanguage()));
 
   std::string error;
   kw::WindowConfig config;

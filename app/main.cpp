@@ -23,6 +23,7 @@
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowSystem.h"
 #include "engine/scene/World.h"
+#include "engine/text/Language.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Bot/Bot.h"
 #include "game/GameComponents.h"
@@ -181,6 +182,16 @@ int main(int argc, char** argv) {
   kw::RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
   kw::Prefs prefs(kw::Prefs::DefaultPath());
+  // The texts' language: --language, else the one the player chose, else the system's.
+  kw::LoadLanguageTables({AssetsDir(), GeneratedDir()});
+  if (options.language) {
+    if (!kw::SetLanguage(*options.language)) {
+      std::fprintf(stderr, "kindlewood: --language: the game has no language '%s'\n", options.language->c_str());
+      return 2;
+    }
+  } else {
+    kw::ChooseLanguage(&prefs, kw::SystemLanguage());
+  }
   // The window (and its GL context) outlives the world, whose renderer draws into it.
   std::unique_ptr<kw::Window> window;
   // Torn down before the store is written: what it stores while shutting down must be in.

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the font the page ships: the CJK font cut down to the characters the game's own
-texts use (every string of the assets, the game's and the engine's sources) and printable ASCII.
+texts use in every language (every string of the assets, the language tables of assets/Text
+among them, the game's and the engine's sources) and printable ASCII.
     web/font-subset.py FONT OUTPUT ROOT"""
 import pathlib
 import sys

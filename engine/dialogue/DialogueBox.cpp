@@ -71,8 +71,8 @@ void DialogueBox::ShowLine(const std::string& speaker, const std::string& text) 
                 .tweens()
                 .RevealText(
                     storyText,
-                    [label](const std::string& shown) {
-                      if (label) label->SetText(shown);
+                    [label, text](const std::string& shown) {
+                      if (label) label->SetText(text, CountVisibleChars(shown));
                     },
                     text, seconds)
                 .SetEase(Ease::Linear)

@@ -7,6 +7,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <string>
 
 namespace kw::web {
 
@@ -37,6 +38,19 @@ EM_JS(void, kw_read_safe_area, (float* out), {
 // clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
 EM_JS(void, kw_set_canvas_size, (int width, int height), {
   Browser.setCanvasSize(width, height);
+});
+// clang-format on
+
+// The browser's first language ("en-US"), as ASCII (anything else becomes '?').
+// clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
+EM_JS(void, kw_read_browser_language, (char* out, int size), {
+  var lang = (navigator.languages && navigator.languages[0]) || navigator.language || '';
+  var n = Math.min(lang.length, size - 1);
+  for (var i = 0; i < n; i++) {
+    var c = lang.charCodeAt(i);
+    HEAPU8[out + i] = c < 128 ? c : 63;
+  }
+  HEAPU8[out + n] = 0;
 });
 // clang-format on
 
@@ -77,6 +91,12 @@ SafeAreaInsets PageSafeArea() {
   kw_read_safe_area(css);
   const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
   return {.left = css[0] * ratio, .right = css[1] * ratio, .top = css[2] * ratio, .bottom = css[3] * ratio};
+}
+
+std::string BrowserLanguage() {
+  char buffer[64] = {};
+  kw_read_browser_language(buffer, sizeof buffer);
+  return buffer;
 }
 
 void OnPageHidden(std::function<void()> hidden) {

@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
+#include "engine/text/Language.h"
 #include "engine/text/TextLayout.h"
 
 namespace kw {
@@ -89,7 +90,7 @@ void SceneDraws::CollectWorld(World& world, DrawList& out, bool debugLines,
     if (!label->enabled() || label->text.empty()) return;
     const Transform& t = label->transform();
     const SortKey key{SortingLayer(label->sortingLayer()), label->sortingOrder(), t.position().z, sequence++};
-    AddText(label, label->text, t.localToWorldMatrix(), label->fontSize, label->color, label->wrapWidth,
+    AddText(label, Tr(label->text), t.localToWorldMatrix(), label->fontSize, label->color, label->wrapWidth,
             static_cast<int>(label->horizontal), static_cast<int>(label->vertical), key, draws_);
   });
   SortInto(draws_, out);

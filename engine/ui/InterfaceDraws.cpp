@@ -158,7 +158,7 @@ void AddText(const UiText& text, const ElementPlace& place, const Font& font, Gl
   style.vertical = text.vertical;
   style.richText = text.richText;
   style.wrapWidth = text.wrap ? std::max(place.max.x - place.min.x, 0.0f) * pixels : 0;
-  const TextLayout& layout = atlas.layouts().Layout(&text, font, atlas, text.text(), style);
+  const TextLayout& layout = atlas.layouts().Layout(&text, font, atlas, text.shownText(), style);
   const float x = text.horizontal == HorizontalAlign::Left    ? place.min.x
                   : text.horizontal == HorizontalAlign::Right ? place.max.x
                                                               : (place.min.x + place.max.x) * 0.5f;

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/LanguageSwitch.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
@@ -21,6 +22,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Add<Joystick>("Joystick");
   registry.Add<Slider>("Slider");
   registry.Add<ButtonCall>("ButtonCall");
+  registry.Add<LanguageSwitch>("LanguageSwitch");
 }
 
 }  // namespace kw

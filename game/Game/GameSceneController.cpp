@@ -3,6 +3,7 @@
 #include "engine/scene/SceneLoad.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/tween/RichTextReveal.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenRunner.h"
 #include "engine/ui/Image.h"
@@ -71,12 +72,12 @@ void GameSceneController::BlackBackGround(const std::string& message, bool scene
   _sequence.Append(tweens
                        .RevealText(
                            kw::Handle<kw::Object>(this),
-                           [text](const std::string& shown) {
-                             if (text) text->SetText(shown);
+                           [text, message](const std::string& shown) {
+                             if (text) text->SetText(message, kw::CountVisibleChars(shown));
                            },
                            message, kRevealSeconds)
                        .OnUpdate([text, textA] {
-                         if (text && textA) textA->SetText(text->text());
+                         if (text && textA) textA->CopyTextOf(*text);
                        }));
   _sequence.AppendInterval(kHoldSeconds);
 

@@ -20,6 +20,7 @@
 #include "engine/scene/World.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
+#include "engine/text/Language.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -89,11 +90,21 @@ bool Inside(const ScreenRect& inner, const ScreenRect& outer) {
          inner.max.x <= outer.max.x + kTolerance && inner.max.y <= outer.max.y + kTolerance;
 }
 
+// Every language the game speaks: Chinese and the tables of the assets.
+const std::vector<std::string>& Languages() {
+  static const std::vector<std::string> languages = [] {
+    kw::LoadLanguageTables({KW_ASSETS_DIR});
+    return kw::AvailableLanguages();
+  }();
+  return languages;
+}
+
 // A scene of the game in a headless world laid out for one screen from its creation on, as
 // the app does.
 class LaidOutWorld {
  public:
   LaidOutWorld(const Screen& screen, int sceneIndex) : screen_(screen) {
+    Languages();  // the tables are there when the scene is made
     kw::AddEngineSystems(world);
     kw::UiSystem& ui = kw::UiSystem::Of(world);
     ui.SetScreenSize(screen.size);
@@ -198,7 +209,8 @@ void ExpectThumbSized(LaidOutWorld& w, kw::SceneObject& root, float pixelsPerPoi
   });
 }
 
-// The text, laid out in the game's font at its size on this screen, inside the label's box.
+// The text (as written, in Chinese), laid out in the game's font at its size on this screen in
+// every language, inside the label's box.
 void ExpectTextFits(LaidOutWorld& w, kw::SceneObject& label, const std::string& text) {
   static kw::GlyphAtlas atlas;
   const kw::Font* font = kw::Font::Default();
@@ -212,10 +224,16 @@ void ExpectTextFits(LaidOutWorld& w, kw::SceneObject& label, const std::string& 
   style.fontSize = ui->fontSize * w.Scale(label);
   style.richText = ui->richText;
   style.wrapWidth = ui->wrap ? size.x : 0;
-  const kw::TextLayout laid = kw::LayoutText(*font, atlas, text, style);
-  EXPECT_LE(laid.size.x, size.x + 1) << "\"" << text << "\" is wider than " << label.name();
-  EXPECT_LE(laid.size.y, size.y + 1) << "\"" << text << "\" (" << laid.lineCount << " lines) is taller than "
-                                     << label.name();
+  ASSERT_GE(Languages().size(), 2u) << "the English table is missing";
+  for (const std::string& language : Languages()) {
+    kw::SetLanguage(language);
+    const std::string shown = kw::Tr(text);
+    kw::SetLanguage(kw::kSourceLanguage);
+    const kw::TextLayout laid = kw::LayoutText(*font, atlas, shown, style);
+    EXPECT_LE(laid.size.x, size.x + 1) << language << ": \"" << shown << "\" is wider than " << label.name();
+    EXPECT_LE(laid.size.y, size.y + 1) << language << ": \"" << shown << "\" (" << laid.lineCount
+                                       << " lines) is taller than " << label.name();
+  }
 }
 
 void ExpectOwnTextsFit(LaidOutWorld& w, kw::SceneObject& root) {
@@ -259,7 +277,8 @@ TEST_P(HudLayout, TheSettingsAndExitPanelsFitTheSafeArea) {
   ExpectApart(
       w,
       {"SettingCanvas/Panel/Title", "SettingCanvas/Panel/VolumeLabel", "SettingCanvas/Panel/VolumeSlider",
-       "SettingCanvas/Panel/CloseButton", "SettingCanvas/Panel/ExitButton"},
+       "SettingCanvas/Panel/LanguageLabel", "SettingCanvas/Panel/LanguageButton", "SettingCanvas/Panel/CloseButton",
+       "SettingCanvas/Panel/ExitButton"},
       panel);
   ExpectThumbSized(w, w.Shown("SettingCanvas"), screen.pixelsPerPoint);
   ExpectOwnTextsFit(w, w.Shown("SettingCanvas/Panel"));
@@ -314,7 +333,7 @@ TEST_P(HudLayout, TheStartMenuItsExitConfirmationAndTheCaptionsFit) {
   ASSERT_TRUE(w.loaded);
   ExpectApart(w,
               {"StartMenu/Title", "StartMenu/Subtitle", "StartMenu/Flame", "StartMenu/StartButton",
-               "StartMenu/ExitButton", "StartMenu/Volume"},
+               "StartMenu/ExitButton", "StartMenu/Volume", "StartMenu/LanguageButton"},
               w.safeArea());
   kw::SceneObject& menu = *w.Find("StartMenu");
   ExpectThumbSized(w, menu, screen.pixelsPerPoint);

@@ -1,0 +1,38 @@
+# A play in every language the game speaks: the bot plays to ENDING once per language and every
+# play must reach it and leave the same state dump, byte for byte (labels keep their texts as
+# written; the language only changes what is drawn). The third play has nothing stored and takes
+# the system's language from LANG.
+#   cmake -DGAME=path/to/kindlewood -DENDING=EndingB -DOUT=folder -P SameInEveryLanguage.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/FreshConfig.cmake)
+file(MAKE_DIRECTORY "${OUT}")
+set(first "")
+foreach(run "--language;zh" "--language;en" "LANG=en_GB.UTF-8")
+  kw_fresh_config()
+  string(MAKE_C_IDENTIFIER "${run}" name)
+  file(REMOVE "${OUT}/${name}.json")
+  set(args ${run})
+  set(env "")
+  if(run MATCHES "^LANG=(.*)")
+    set(args "")
+    set(env "${CMAKE_MATCH_1}")
+  endif()
+  if(env)
+    set(ENV{LANG} "${env}")
+    unset(ENV{LC_ALL})
+    unset(ENV{LC_MESSAGES})
+  endif()
+  execute_process(COMMAND "${GAME}" --headless --bot ${ENDING} ${args} --dump-state "${OUT}/${name}.json"
+                  RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+  if(NOT rc EQUAL 0 OR NOT err MATCHES "bot reached ${ENDING}")
+    message(FATAL_ERROR "${run}: the bot did not reach ${ENDING} (exit code ${rc}):\n${err}")
+  endif()
+  if(first STREQUAL "")
+    set(first "${OUT}/${name}.json")
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${first}" "${OUT}/${name}.json" RESULT_VARIABLE differ)
+    if(NOT differ EQUAL 0)
+      message(FATAL_ERROR "${run}: the dump ${OUT}/${name}.json differs from ${first}")
+    endif()
+  endif()
+endforeach()
+message(STATUS "the same play and state in every language")
