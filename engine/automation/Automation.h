@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/automation/BugReport.h"
 #include "engine/automation/Recording.h"
 #include "engine/automation/Script.h"
 #include "engine/automation/StateDump.h"
@@ -96,6 +98,14 @@ class Automation final : public System {
   // Ends the recording with the last frame. Call once, after the last frame.
   void Finish();
 
+  // A bug report of this moment, written at the end of this frame (BugReport.h): the play so
+  // far (every input fed through the automation since the start, whether or not this run
+  // records), the state dump and the last log lines, in a folder named by the date and time
+  // under `folder`; the browser downloads it as one file instead. With a window, a screenshot
+  // of the next drawn frame joins the folder. `done` hears where it went (or what failed).
+  // Refused (false) while replaying: the report being replayed made one already.
+  bool RequestBugReport(std::filesystem::path folder, std::function<void(const BugReportWritten&)> done);
+
   // Something went wrong while running (an element that does not exist, a dump that could
   // not be written): each one logged as an error; the run's exit code is 1.
   bool failed() const { return !errors_.empty(); }
@@ -140,6 +150,13 @@ class Automation final : public System {
   std::vector<PendingUp> pendingUps_;
   std::vector<const ScriptCommand*> pendingDumps_;
   std::vector<std::string> errors_;
+  std::vector<InputEvent> played_;  // everything recorded, for a bug report
+  struct PendingReport {
+    std::filesystem::path folder;
+    std::function<void(const BugReportWritten&)> done;
+  };
+  std::optional<PendingReport> pendingReport_;
+  void WriteBugReport();
 };
 
 }  // namespace kw

@@ -234,6 +234,18 @@ RecordingLoadResult LoadRecording(const std::filesystem::path& file) {
   return {.recording = std::move(recording), .error = {}};
 }
 
+std::string RecordingText(const Recording& recording) {
+  std::string text = Json{{"recording", kFormatVersion},
+                          {"seed", recording.seed},
+                          {"scene", recording.scene},
+                          {"frameTime", ShortestFloat(recording.frameTime)}}
+                         .dump() +
+                     "\n";
+  for (const InputEvent& event : recording.events) text += ToJson(event).dump() + "\n";
+  if (recording.lastFrame) text += Json{{"frame", *recording.lastFrame}, {"end", true}}.dump() + "\n";
+  return text;
+}
+
 bool RecordingWriter::Open(const std::filesystem::path& file, std::uint64_t seed, int scene, float frameTime,
                            std::string* error) {
   out_.open(file, std::ios::binary | std::ios::trunc);

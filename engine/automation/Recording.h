@@ -70,6 +70,10 @@ struct RecordingLoadResult {
 // lines carry no actions) is read too.
 RecordingLoadResult LoadRecording(const std::filesystem::path& file);
 
+// The recording as its file holds it (JSON lines, the current version, the end line when
+// `lastFrame` is set).
+std::string RecordingText(const Recording& recording);
+
 // Writes a recording line by line, flushed as it goes, so a run that dies still leaves its
 // input up to that point.
 class RecordingWriter {

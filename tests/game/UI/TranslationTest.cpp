@@ -17,6 +17,7 @@
 #include "engine/text/Language.h"
 #include "engine/text/Utf8.h"
 #include "game/Game/GameManager.h"
+#include "game/UI/BugReportController.h"
 #include "game/Game/GameSceneController.h"
 
 namespace {
@@ -46,7 +47,8 @@ void CollectTexts(const nlohmann::json& json, std::set<std::string>& texts) {
 
 std::set<std::string> GameTexts() {
   std::set<std::string> texts = {GameSceneController::kOpening, GameManager::kEndingAMessage,
-                                 GameManager::kEndingBMessage};
+                                 GameManager::kEndingBMessage,       BugReportController::kSaved,
+                                 BugReportController::kDownloaded,   BugReportController::kFailed};
   for (const auto& entry : fs::recursive_directory_iterator(KW_ASSETS_DIR)) {
     const fs::path& file = entry.path();
     if (file.extension() != ".json" || file.parent_path().filename() == "Text") continue;
