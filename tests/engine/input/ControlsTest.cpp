@@ -162,3 +162,40 @@ TEST(ControlsTest, RecordedActionsReplayWhateverTheControlsAreNow) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+// The world's input takes the player's kept choices; an entry it cannot take falls back to
+// the default with a warning, and nothing else of the store is touched.
+TEST(ControlsTest, TheWorldsInputTakesTheKeptChoicesAndKeepsNewOnes) {
+  const auto file = std::filesystem::path(::testing::TempDir()) / "kindlewood-controls-test-never-saved.json";
+  std::filesystem::remove(file);
+  kw::Prefs prefs(file);
+  prefs.SetString("Language", "en");
+  prefs.SetString(kw::InputSystem::kPrefsKey,
+                  R"({"version": 1, "actions": {"MoveUp": {"key": "I"}, "MoveDown": {"key": "Nope"}}})");
+  kw::ComponentRegistry registry;
+  kw::World world({.registry = &registry, .resourceRoots = {}, .seed = 0, .prefs = &prefs});
+  kw::LogCapture log;
+  kw::InputSystem& input = kw::InputSystem::Of(world);
+  EXPECT_TRUE(log.Contains(kw::LogLevel::Warning, "controls: MoveDown: unknown key \"Nope\"; the default is used"));
+  EXPECT_EQ(input.controls().Find("MoveUp")->keys.front(), Key::I);
+  EXPECT_EQ(input.controls().Find("MoveDown")->keys.front(), Key::S);
+
+  EXPECT_EQ(input.Choose("MoveLeft", Key::I), "I is taken by MoveUp");
+  EXPECT_EQ(input.Choose("MoveLeft", Key::J), std::nullopt);
+  const std::string kept = prefs.GetString(kw::InputSystem::kPrefsKey);
+  EXPECT_NE(kept.find(R"("MoveLeft":{"key":"J","pad":"DpadLeft"})"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("Nope"), std::string::npos) << "the bad entry is not kept again";
+  EXPECT_EQ(prefs.GetString("Language"), "en");
+}
+
+}  // namespace
