@@ -28,6 +28,16 @@ EM_JS(void, kw_resume_audio, (), {
 });
 // clang-format on
 
+// clang-format off: JavaScript
+EM_JS(int, kw_gamepads_readable, (), {
+  try {
+    return navigator.getGamepads && navigator.getGamepads() ? 1 : 0;
+  } catch (e) {
+    return 0;
+  }
+});
+// clang-format on
+
 // clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
 EM_JS(int, kw_audio_state, (), {
   if (typeof AL == 'undefined' || !AL.contexts) return 0;
@@ -124,7 +134,8 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent*, void*) {
 int AudioState() { return kw_audio_state(); }
 
 std::optional<GamepadReading> ReadGamepad() {
-  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return std::nullopt;
+  // A page whose policy forbids gamepads throws from getGamepads: then there is no pad.
+  if (!kw_gamepads_readable() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return std::nullopt;
   // The standard layout's buttons, by their index in the Gamepad API.
   constexpr std::array<PadButton, 17> kStandard = {
       PadButton::A,         PadButton::B,          PadButton::X,        PadButton::Y,
