@@ -33,7 +33,7 @@ const std::vector<ControlsPage::Entry>& ControlsPage::Entries() {
       {"MoveUp", "向上走"},       {"MoveDown", "向下走"},      {"MoveLeft", "向左走"},
       {"MoveRight", "向右走"},    {"PickUp", "拾取"},          {"Use", "使用"},
       {"Attack", "蓄力投掷"},     {"Interact", "交谈、进塔、喂火"}, {"PreviousCell", "上一格"},
-      {"NextCell", "下一格"},     {"Discard", "丢弃"},         {"HoldToDiscard", "长按丢弃"},
+      {"NextCell", "下一格"},     {"Discard", "丢弃"},         {"HoldToDiscard", "按住丢弃"},
       {"NextTarget", "切换目标"}, {"Settings", "设置"},        {"BugReport", "错误报告"},
       {"DialogueNext", "对话继续"},
   };
