@@ -111,6 +111,22 @@ TEST_P(ControlsTest, TheInteractiveButtonTalksToTheTravelerAndTheDialogueGoesOnB
   EXPECT_EQ(flowchart->runningBlock(), "traveler-way");
 }
 
+// The pad discards as the long press does (held for longPushTime, one item a hold); the X key
+// at once, as it always did.
+TEST_F(ControlsTest, ThePadHoldsToDiscardAndTheKeyDiscardsAtOnce) {
+  const int stones = Stones();
+  Push(Key::X);
+  EXPECT_EQ(Stones(), stones - 1);
+  Feed(PadButton::B, true);
+  StepSeconds(1);
+  EXPECT_EQ(Stones(), stones - 1) << "not held long enough yet";
+  StepSeconds(2);
+  EXPECT_EQ(Stones(), stones - 2) << "one for the whole hold";
+  Feed(PadButton::B, false);
+  Step(2);
+  EXPECT_EQ(Stones(), stones - 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(ByDevice, ControlsTest, ::testing::Values(kKeyboard, kPad),
                          [](const auto& info) { return std::string(info.param.name); });
 
