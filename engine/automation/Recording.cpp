@@ -38,12 +38,12 @@ Json ToJson(const InputEvent& e) {
     case Kind::Key:
       line["key"] = std::string(KeyName(e.key));
       line["down"] = e.down;
-      line["actions"] = e.actions.value_or(std::vector<std::string>{});
+      if (e.actions) line["actions"] = *e.actions;
       break;
     case Kind::PadButton:
       line["pad"] = std::string(PadButtonName(e.button));
       line["down"] = e.down;
-      line["actions"] = e.actions.value_or(std::vector<std::string>{});
+      if (e.actions) line["actions"] = *e.actions;
       break;
     case Kind::PadStick:
       line["padStick"] = Pair(e.value);
@@ -96,13 +96,13 @@ bool ReadDown(const Json& line) {
   return down.get<bool>();
 }
 
-// A version 1 recording's keys have no actions: the replay gives them the project's.
-std::optional<std::vector<std::string>> ReadActions(const Json& line, int version) {
-  if (version == 1) return std::nullopt;
-  std::vector<std::string> actions;
+// A key line without actions (every one of a version 1 recording, made before keys could be
+// chosen) drives the actions the project's table gives its key.
+std::optional<std::vector<std::string>> ReadActions(const Json& line) {
   const auto it = line.find("actions");
-  if (it == line.end()) return actions;
+  if (it == line.end()) return std::nullopt;
   if (!it->is_array()) throw BadLine{"\"actions\" must be a list of action names"};
+  std::vector<std::string> actions;
   for (const Json& action : *it) {
     if (!action.is_string() || action.get<std::string>().empty())
       throw BadLine{"\"actions\" must be a list of action names"};
@@ -111,7 +111,7 @@ std::optional<std::vector<std::string>> ReadActions(const Json& line, int versio
   return actions;
 }
 
-InputEvent FromJson(const Json& line, int version) {
+InputEvent FromJson(const Json& line) {
   InputEvent e;
   e.frame = ReadFrame(line);
   if (line.contains("key")) {
@@ -121,7 +121,7 @@ InputEvent FromJson(const Json& line, int version) {
     if (!key) throw BadLine{"unknown key " + name.dump()};
     e.key = *key;
     e.down = ReadDown(line);
-    e.actions = ReadActions(line, version);
+    e.actions = ReadActions(line);
   } else if (line.contains("pad")) {
     e.kind = Kind::PadButton;
     const Json& name = line["pad"];
@@ -129,7 +129,7 @@ InputEvent FromJson(const Json& line, int version) {
     if (!button) throw BadLine{"unknown pad button " + name.dump()};
     e.button = *button;
     e.down = ReadDown(line);
-    e.actions = ReadActions(line, version);
+    e.actions = ReadActions(line);
   } else if (line.contains("padStick")) {
     e.kind = Kind::PadStick;
     e.value = ReadPair(line, "padStick");
@@ -200,7 +200,7 @@ RecordingLoadResult LoadRecording(const std::filesystem::path& file) {
   std::string text;
   int lineNumber = 0;
   bool header = false;
-  int version = kFormatVersion;
+
   std::uint64_t lastEventFrame = 0;
   try {
     while (std::getline(in, text)) {
@@ -209,7 +209,7 @@ RecordingLoadResult LoadRecording(const std::filesystem::path& file) {
       const Json line = Json::parse(text);
       if (!line.is_object()) throw BadLine{"each line must be a JSON object"};
       if (!header) {
-        version = ReadHeader(line, recording);
+        ReadHeader(line, recording);
         header = true;
         continue;
       }
@@ -218,7 +218,7 @@ RecordingLoadResult LoadRecording(const std::filesystem::path& file) {
         recording.lastFrame = ReadFrame(line);
         continue;
       }
-      InputEvent event = FromJson(line, version);
+      InputEvent event = FromJson(line);
       if (event.frame < lastEventFrame) throw BadLine{"frames must not go back"};
       lastEventFrame = event.frame;
       recording.events.push_back(std::move(event));

@@ -37,8 +37,9 @@ struct InputEvent {
   Key key = Key::A;
   PadButton button = PadButton::A;
   bool down = false;
-  // The actions the key or button drove when it was recorded; nothing in a recording made
-  // before keys could be chosen, whose keys meant what the project's table gives them.
+  // The actions the key or button drove when it was recorded. Nothing (no "actions" in its
+  // line, as in every line of a recording made before keys could be chosen): the actions the
+  // project's table gives it.
   std::optional<std::vector<std::string>> actions;
   int pointerId = 0;
   PointerPhase phase = PointerPhase::Down;
