@@ -161,6 +161,18 @@ try {
   const afterPad = (await state()).player;
   check(afterPad[0] < beforePad[0] - 0.3, `the gamepad's left stick walks the player left (x ${beforePad[0]} -> ${afterPad[0]})`);
 
+  // F9: the bug report comes down as one file holding the recording, the state dump and the log.
+  const download = page.waitForEvent('download', { timeout: 10_000 }).catch(() => null);
+  await page.keyboard.press('F9');
+  const report = await download;
+  let reportDoc = null;
+  if (report) {
+    const { readFile } = await import('node:fs/promises');
+    try { reportDoc = JSON.parse(await readFile(await report.path(), 'utf8')); } catch { reportDoc = null; }
+  }
+  check(reportDoc?.bugReport === 1 && reportDoc.recording.startsWith('{"recording":2') && reportDoc.state?.frame > 0,
+    `F9 downloads a bug report (${report?.suggestedFilename() ?? 'no file'})`);
+
   await page.waitForTimeout(500);
   const frame = await page.evaluate(() => {
     const out = Module._malloc(16);
