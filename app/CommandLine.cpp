@@ -28,7 +28,7 @@ const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
          "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
          "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--map-image FILE]\n"
-         "                  [--bot ENDING] [--language CODE]\n"
+         "                  [--bot ENDING [--bot-hands touch|keyboard|pad]] [--language CODE]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the "
          "clearing)\n"
@@ -49,6 +49,8 @@ const char* Usage() {
          "  --debug-overlay  show the debug overlay (labels, debug lines) from the start; F3 toggles it\n"
          "  --bot ENDING     a bot plays from the start menu to ENDING (EndingA or EndingB) with a\n"
          "                   player's inputs, then quits; exit code 1 names where it got stuck\n"
+         "  --bot-hands H    what the bot plays with: touch (taps and the on-screen joystick, the\n"
+         "                   default), the keyboard alone or the gamepad alone\n"
          "  --language CODE  show the game in CODE (zh, en) in this run, whatever the settings or the\n"
          "                   system say; the setting kept is not changed\n";
 }
@@ -144,6 +146,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         break;
       }
       o.bot = *v;
+    } else if (arg == "--bot-hands") {
+      const std::string* v = value("touch, keyboard or pad");
+      if (!v) break;
+      if (*v != "touch" && *v != "keyboard" && *v != "pad") {
+        bad(*v, "touch, keyboard or pad");
+        break;
+      }
+      o.botHands = *v;
     } else if (arg == "--language") {
       const std::string* v = value("a language code (zh, en)");
       if (!v) break;

@@ -14,6 +14,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/EngineComponents.h"
+#include "engine/automation/Automation.h"
 #include "engine/automation/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -142,6 +143,10 @@ void Start() {
                                                      .resourceRoots = {"/assets", "/generated"},
                                                      .seed = g.options.seed.value_or(0),
                                                      .prefs = g.prefs.get()});
+  // The page's input goes through the automation, which keeps the play for a bug report.
+  kw::Automation& automation = kw::Automation::Install(
+      world, kw::AutomationPlan{.seed = g.options.seed.value_or(0), .scene = g.options.scene, .headless = false},
+      GameStateDumpHooks());
   kw::AddEngineSystems(world);
   world.AddSystem<kw::DebugDraw>();
   auto& renderer = world.AddSystem<kw::RenderSystem>(world);
@@ -155,11 +160,15 @@ void Start() {
                             kw::GlyphAtlas* atlas) {
     kw::CollectInterface(w, out, screen, sprites, kw::Font::Default(), atlas);
   });
-  auto& windows = world.AddSystem<kw::WindowSystem>(world, *g.window, renderer);
-  (void)windows;
-  kw::InputSystem* input = &kw::InputSystem::Of(world);
+  kw::Automation* feed = &automation;
+  world.AddSystem<kw::WindowSystem>(
+      world, *g.window, renderer,
+      kw::WindowInputFeed{.key = [feed](kw::Key key, bool down) { feed->FeedKey(key, down); },
+                          .pointer = {},  // the page's pointers come below, not GLFW's
+                          .padButton = [feed](kw::PadButton button, bool down) { feed->FeedPadButton(button, down); },
+                          .padStick = [feed](kw::Vec2 stick) { feed->FeedPadStick(stick); }});
   kw::web::ListenToPointers(
-      [input](int id, kw::Vec2 at, kw::PointerPhase phase) { input->FeedPointer(id, at, phase); });
+      [feed](int id, kw::Vec2 at, kw::PointerPhase phase) { feed->FeedPointer(id, at, phase); });
   kw::web::OnPageHidden(&KeepPreferences);
 
   g.canvas = canvas;

@@ -56,13 +56,17 @@ bool StartRenderer(kw::RenderSystem& renderer) {
 
 int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer, const Options& options,
                 kw::Automation& automation) {
-  // The window's keys and mouse go through the automation, so a recording keeps them.
+  // The window's keys, mouse and gamepad go through the automation, so a recording keeps them.
   world.AddSystem<kw::WindowSystem>(
       world, window, renderer,
       kw::WindowInputFeed{.key = [&automation](kw::Key key, bool down) { automation.FeedKey(key, down); },
                           .pointer = [&automation](int id, kw::Vec2 at, kw::PointerPhase phase) {
                             automation.FeedPointer(id, at, phase);
-                          }});
+                          },
+                          .padButton = [&automation](kw::PadButton button, bool down) {
+                            automation.FeedPadButton(button, down);
+                          },
+                          .padStick = [&automation](kw::Vec2 stick) { automation.FeedPadStick(stick); }});
 
   // A run that takes screenshots (--screenshot, or a script's screenshot commands) steps a
   // virtual clock, so a picture is the same on every machine, and until its last picture is

@@ -115,7 +115,8 @@ Prepared PrepareWorld(kw::World& world, const app::Options& options, kw::Automat
   kw::AddEngineSystems(world);
   // A bot plays with a player's inputs, fed through the automation (and so recorded).
   if (options.bot)
-    prepared.bot = &world.AddSystem<Bot>(*prepared.automation, *BotEndingFromName(*options.bot));
+    prepared.bot = &world.AddSystem<Bot>(*prepared.automation, *BotEndingFromName(*options.bot), 1800,
+                                         BotDeviceFromName(options.botHands).value_or(BotDevice::Touch));
   // A windowed run opens the sound device once its first picture is shown (RunWindowed).
   if (options.headless)
     kw::AudioSystem::Of(world).SetMuted(true);

@@ -47,6 +47,8 @@
 #include "game/UI/Package/PackageBarLayout.h"
 #include "game/UI/Package/PackageUICellController.h"
 #include "game/UI/Package/PackageUIController.h"
+#include "game/UI/BugReportController.h"
+#include "game/UI/ControlsPage.h"
 #include "game/UI/UIManager.h"
 #include "game/Utilities/FsmManager.h"
 #include "game/Utilities/GameObjectPool.h"
@@ -70,6 +72,8 @@ void RegisterGameComponents(kw::ComponentRegistry& registry) {
   registry.Add<PackageManager>("PackageManager");
   registry.Add<ItemInHand>("ItemInHand");
   registry.Add<UIManager>("UIManager");
+  registry.Add<BugReportController>("BugReportController");
+  registry.Add<ControlsPage>("ControlsPage");
   registry.Add<PackageUIController>("PackageUIController");
   registry.Add<PackageUICellController>("PackageUICellController");
   registry.Add<DiscardItemController>("DiscardItemController");

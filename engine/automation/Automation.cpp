@@ -1,11 +1,15 @@
 #include "engine/automation/Automation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
 #include "engine/automation/internal/UiDriver.h"
 #include "engine/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebDownload.h"
+#endif
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
@@ -86,14 +90,24 @@ std::uint64_t Automation::EffectFrame() const {
 }
 
 void Automation::Record(InputEvent event) {
-  if (!plan_.recorder) return;
   event.frame = EffectFrame();
-  plan_.recorder->Write(event);
+  if (plan_.recorder) plan_.recorder->Write(event);
+  played_.push_back(std::move(event));
 }
 
 void Automation::FeedKey(Key key, bool down) {
-  Record({.kind = InputEvent::Kind::Key, .key = key, .down = down});
-  InputSystem::Of(*world_).FeedKey(key, down);
+  std::vector<std::string> actions = InputSystem::Of(*world_).FeedKey(key, down);
+  Record({.kind = InputEvent::Kind::Key, .key = key, .down = down, .actions = std::move(actions)});
+}
+
+void Automation::FeedPadButton(PadButton button, bool down) {
+  std::vector<std::string> actions = InputSystem::Of(*world_).FeedPadButton(button, down);
+  Record({.kind = InputEvent::Kind::PadButton, .button = button, .down = down, .actions = std::move(actions)});
+}
+
+void Automation::FeedPadStick(Vec2 stick) {
+  Record({.kind = InputEvent::Kind::PadStick, .value = stick});
+  InputSystem::Of(*world_).FeedGamepadStick(stick);
 }
 
 void Automation::FeedPointer(int id, Vec2 screenPosition, PointerPhase phase) {
@@ -138,9 +152,11 @@ bool Automation::screenshotAhead() const {
 
 void Automation::BeginFrame(World& world) {
   const std::uint64_t frame = world.time().frameCount;
-  if (plan_.recorder && world.time().unscaledDeltaTime != plan_.recorder->frameTime())
-    plan_.recorder->Write(
-        {.frame = frame, .kind = InputEvent::Kind::FrameTime, .frameTime = world.time().unscaledDeltaTime});
+  if (world.time().unscaledDeltaTime != plan_.frameTime) {
+    const InputEvent real{.frame = frame, .kind = InputEvent::Kind::FrameTime, .frameTime = world.time().unscaledDeltaTime};
+    if (plan_.recorder) plan_.recorder->Write(real);
+    played_.push_back(real);
+  }
 
   dispatching_ = true;
   std::vector<PendingUp> ups;
@@ -167,6 +183,7 @@ void Automation::BeginFrame(World& world) {
 }
 
 void Automation::EndFrame(World& world) {
+  if (pendingReport_) world.AfterFrame([this] { WriteBugReport(); });
   for (const ScriptCommand* dump : std::exchange(pendingDumps_, {})) {
     std::string error;
     if (!WriteStateDump(world, dump->file, hooks_, &error)) Fail(*dump, error);
@@ -178,7 +195,11 @@ void Automation::EndFrame(World& world) {
 void Automation::Replay(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::Key:
-      FeedKey(event.key, event.down);
+    case InputEvent::Kind::PadButton:
+      ReplayControl(event);
+      break;
+    case InputEvent::Kind::PadStick:
+      FeedPadStick(event.value);
       break;
     case InputEvent::Kind::Pointer:
       FeedPointer(event.pointerId, event.value, event.phase);
@@ -197,10 +218,32 @@ void Automation::Replay(const InputEvent& event) {
   }
 }
 
+// A recorded key or button drives the actions it drove then; one of an old recording, the
+// actions the project's table gives it (its keys could not be chosen then).
+void Automation::ReplayControl(const InputEvent& event) {
+  InputSystem& input = InputSystem::Of(*world_);
+  InputEvent recorded = event;
+  const bool key = event.kind == InputEvent::Kind::Key;
+  if (!recorded.actions)
+    recorded.actions = key ? input.FeedKey(event.key, event.down, input.defaultControls())
+                           : input.FeedPadButton(event.button, event.down, input.defaultControls());
+  else if (key)
+    input.FeedKey(event.key, event.down, *recorded.actions);
+  else
+    input.FeedPadButton(event.button, event.down, *recorded.actions);
+  Record(std::move(recorded));
+}
+
 void Automation::Run(const ScriptCommand& command) {
   switch (command.kind) {
     case Kind::Key:
       FeedKey(command.key, command.down);
+      break;
+    case Kind::Pad:
+      FeedPadButton(command.button, command.down);
+      break;
+    case Kind::PadStick:
+      FeedPadStick(command.value);
       break;
     case Kind::Tap:
       PressElement(command, true);
@@ -258,6 +301,47 @@ void Automation::ReleaseElement(const ScriptCommand& command) {
   if (held == held_.end()) return Fail(command, "'" + command.target + "' is not pressed");
   FeedPointer(held->id, held->position, PointerPhase::Up);
   held_.erase(held);
+}
+
+// --- bug reports ---
+
+bool Automation::RequestBugReport(std::filesystem::path folder, std::function<void(const BugReportWritten&)> done) {
+  if (plan_.replay) {
+    Log::Info("bug report: not written while replaying one");
+    return false;
+  }
+  if (pendingReport_) return true;  // one report a frame
+  pendingReport_ = PendingReport{std::move(folder), std::move(done)};
+  return true;
+}
+
+void Automation::WriteBugReport() {
+  const PendingReport request = std::move(*pendingReport_);
+  pendingReport_.reset();
+  const std::uint64_t frame = world_->time().frameCount;
+  BugReport report;
+  report.play = {.seed = plan_.seed, .scene = plan_.scene, .frameTime = plan_.frameTime, .events = {}, .lastFrame = frame};
+  for (const InputEvent& e : played_)
+    if (e.frame <= frame) report.play.events.push_back(e);
+  report.stateDump = DumpStateText(*world_, hooks_);
+  report.log = Log::RecentLines();
+  const auto now = std::chrono::system_clock::now();
+  BugReportWritten written;
+#ifdef __EMSCRIPTEN__
+  written.folder = "kindlewood-bug-report-" + BugReportName(now) + ".json";
+  web::Download(written.folder.string(), BugReportDocument(report, now));
+#else
+  written = kw::WriteBugReport(report, request.folder, now);
+  if (written.ok()) {
+    if (auto* render = world_->GetSystem<RenderSystem>(); render && !plan_.headless)
+      render->RequestScreenshot(written.folder / "screenshot.png");
+    Log::Info("bug report: written to " + written.folder.string() + " (--replay " +
+              (written.folder / "play.jsonl").string() + " plays it back)");
+  } else {
+    Log::Error("bug report: " + written.error);
+  }
+#endif
+  if (request.done) request.done(written);
 }
 
 // --- results ---

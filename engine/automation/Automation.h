@@ -2,17 +2,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/automation/BugReport.h"
 #include "engine/automation/Recording.h"
 #include "engine/automation/Script.h"
 #include "engine/automation/StateDump.h"
 #include "engine/core/Math.h"
 #include "engine/input/Key.h"
+#include "engine/input/PadButton.h"
 #include "engine/input/Pointer.h"
 #include "engine/scene/System.h"
 
@@ -57,8 +60,9 @@ AutomationPlanResult PlanAutomation(const AutomationOptions& options);
 // frame run in script order. Each frame starts with the release of last frame's taps, then
 // the replayed events of the frame, then the script's commands.
 //
-// All input that goes through FeedKey, FeedPointer, HoldJoystick and MoveObject is recorded
-// with the frame it takes effect in. Scripts and replays feed through them; a window backend
+// All input that goes through FeedKey, FeedPadButton, FeedPadStick, FeedPointer, HoldJoystick
+// and MoveObject is recorded with the frame it takes effect in; keys and pad buttons with the
+// actions they drove, which a replay feeds whatever the controls are then. Scripts and replays feed through them; a window backend
 // that feeds InputSystem directly is not recorded: to record a windowed run, the backend
 // feeds Automation (which passes everything on to InputSystem).
 class Automation final : public System {
@@ -73,6 +77,9 @@ class Automation final : public System {
 
   // --- feeding (passed on to InputSystem, recorded) ---
   void FeedKey(Key key, bool down);
+  void FeedPadButton(PadButton button, bool down);
+  // The gamepad's left stick, x to the right and y up, each -1 to 1.
+  void FeedPadStick(Vec2 stick);
   void FeedPointer(int id, Vec2 screenPosition, PointerPhase phase);
   // The on-screen joystick at `value`; (0, 0) lets go. False when there is no joystick.
   bool HoldJoystick(Vec2 value);
@@ -90,6 +97,14 @@ class Automation final : public System {
   bool WriteDump(const std::filesystem::path& file);
   // Ends the recording with the last frame. Call once, after the last frame.
   void Finish();
+
+  // A bug report of this moment, written at the end of this frame (BugReport.h): the play so
+  // far (every input fed through the automation since the start, whether or not this run
+  // records), the state dump and the last log lines, in a folder named by the date and time
+  // under `folder`; the browser downloads it as one file instead. With a window, a screenshot
+  // of the next drawn frame joins the folder. `done` hears where it went (or what failed).
+  // Refused (false) while replaying: the report being replayed made one already.
+  bool RequestBugReport(std::filesystem::path folder, std::function<void(const BugReportWritten&)> done);
 
   // Something went wrong while running (an element that does not exist, a dump that could
   // not be written): each one logged as an error; the run's exit code is 1.
@@ -118,6 +133,7 @@ class Automation final : public System {
   std::uint64_t EffectFrame() const;
   void Record(InputEvent event);
   void Replay(const InputEvent& event);
+  void ReplayControl(const InputEvent& event);
   void Run(const ScriptCommand& command);
   void PressElement(const ScriptCommand& command, bool tap);
   void ReleaseElement(const ScriptCommand& command);
@@ -134,6 +150,13 @@ class Automation final : public System {
   std::vector<PendingUp> pendingUps_;
   std::vector<const ScriptCommand*> pendingDumps_;
   std::vector<std::string> errors_;
+  std::vector<InputEvent> played_;  // everything recorded, for a bug report
+  struct PendingReport {
+    std::filesystem::path folder;
+    std::function<void(const BugReportWritten&)> done;
+  };
+  std::optional<PendingReport> pendingReport_;
+  void WriteBugReport();
 };
 
 }  // namespace kw

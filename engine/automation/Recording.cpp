@@ -1,5 +1,6 @@
 #include "engine/automation/Recording.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/JsonNumbers.h"
@@ -12,7 +13,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Kind = InputEvent::Kind;
 
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
+constexpr int kOldestVersion = 1;  // keys without their actions
 
 const char* PhaseName(PointerPhase phase) {
   switch (phase) {
@@ -36,6 +38,15 @@ Json ToJson(const InputEvent& e) {
     case Kind::Key:
       line["key"] = std::string(KeyName(e.key));
       line["down"] = e.down;
+      if (e.actions) line["actions"] = *e.actions;
+      break;
+    case Kind::PadButton:
+      line["pad"] = std::string(PadButtonName(e.button));
+      line["down"] = e.down;
+      if (e.actions) line["actions"] = *e.actions;
+      break;
+    case Kind::PadStick:
+      line["padStick"] = Pair(e.value);
       break;
     case Kind::Pointer:
       line["pointer"] = e.pointerId;
@@ -79,6 +90,27 @@ std::uint64_t ReadFrame(const Json& line) {
   return frame.get<std::uint64_t>();
 }
 
+bool ReadDown(const Json& line) {
+  const Json& down = Member(line, "down");
+  if (!down.is_boolean()) throw BadLine{"\"down\" must be true or false"};
+  return down.get<bool>();
+}
+
+// A key line without actions (every one of a version 1 recording, made before keys could be
+// chosen) drives the actions the project's table gives its key.
+std::optional<std::vector<std::string>> ReadActions(const Json& line) {
+  const auto it = line.find("actions");
+  if (it == line.end()) return std::nullopt;
+  if (!it->is_array()) throw BadLine{"\"actions\" must be a list of action names"};
+  std::vector<std::string> actions;
+  for (const Json& action : *it) {
+    if (!action.is_string() || action.get<std::string>().empty())
+      throw BadLine{"\"actions\" must be a list of action names"};
+    actions.push_back(action.get<std::string>());
+  }
+  return actions;
+}
+
 InputEvent FromJson(const Json& line) {
   InputEvent e;
   e.frame = ReadFrame(line);
@@ -88,9 +120,20 @@ InputEvent FromJson(const Json& line) {
     const auto key = name.is_string() ? KeyFromName(name.get<std::string>()) : std::nullopt;
     if (!key) throw BadLine{"unknown key " + name.dump()};
     e.key = *key;
-    const Json& down = Member(line, "down");
-    if (!down.is_boolean()) throw BadLine{"\"down\" must be true or false"};
-    e.down = down.get<bool>();
+    e.down = ReadDown(line);
+    e.actions = ReadActions(line);
+  } else if (line.contains("pad")) {
+    e.kind = Kind::PadButton;
+    const Json& name = line["pad"];
+    const auto button = name.is_string() ? PadButtonFromName(name.get<std::string>()) : std::nullopt;
+    if (!button) throw BadLine{"unknown pad button " + name.dump()};
+    e.button = *button;
+    e.down = ReadDown(line);
+    e.actions = ReadActions(line);
+  } else if (line.contains("padStick")) {
+    e.kind = Kind::PadStick;
+    e.value = ReadPair(line, "padStick");
+    if (std::abs(e.value.x) > 1 || std::abs(e.value.y) > 1) throw BadLine{"\"padStick\" must be within -1 to 1"};
   } else if (line.contains("pointer")) {
     e.kind = Kind::Pointer;
     const Json& pointer = line["pointer"];
@@ -122,15 +165,18 @@ InputEvent FromJson(const Json& line) {
       throw BadLine{"\"frameTime\" must be a number of seconds above 0, at most 1"};
     e.frameTime = *dt;
   } else {
-    throw BadLine{"not an input event (expected key, pointer, joystick, move or frameTime)"};
+    throw BadLine{"not an input event (expected key, pad, padStick, pointer, joystick, move or frameTime)"};
   }
   return e;
 }
 
-void ReadHeader(const Json& line, Recording& recording) {
+int ReadHeader(const Json& line, Recording& recording) {
   const auto version = line.find("recording");
-  if (version == line.end() || *version != kFormatVersion)
-    throw BadLine{"not a Kindlewood recording (the first line must be {\"recording\": 1, ...})"};
+  if (version == line.end() || !version->is_number_integer())
+    throw BadLine{"not a Kindlewood recording (the first line must be {\"recording\": 2, ...})"};
+  const int number = version->get<int>();
+  if (number < kOldestVersion || number > kFormatVersion)
+    throw BadLine{"a recording of version " + std::to_string(number) + "; this game reads versions 1 and 2"};
   const Json& seed = Member(line, "seed");
   if (!seed.is_number_unsigned()) throw BadLine{"\"seed\" must be a whole number"};
   recording.seed = seed.get<std::uint64_t>();
@@ -142,6 +188,7 @@ void ReadHeader(const Json& line, Recording& recording) {
   const std::optional<float> dt = FloatOf(frameTime);
   if (!dt || !IsSaneFrameTime(*dt)) throw BadLine{"\"frameTime\" must be from 0.0001 to 1 second"};
   recording.frameTime = *dt;
+  return number;
 }
 
 }  // namespace
@@ -153,6 +200,7 @@ RecordingLoadResult LoadRecording(const std::filesystem::path& file) {
   std::string text;
   int lineNumber = 0;
   bool header = false;
+
   std::uint64_t lastEventFrame = 0;
   try {
     while (std::getline(in, text)) {
@@ -184,6 +232,18 @@ RecordingLoadResult LoadRecording(const std::filesystem::path& file) {
   }
   if (!header) return {.recording = std::nullopt, .error = file.string() + ": the recording is empty"};
   return {.recording = std::move(recording), .error = {}};
+}
+
+std::string RecordingText(const Recording& recording) {
+  std::string text = Json{{"recording", kFormatVersion},
+                          {"seed", recording.seed},
+                          {"scene", recording.scene},
+                          {"frameTime", ShortestFloat(recording.frameTime)}}
+                         .dump() +
+                     "\n";
+  for (const InputEvent& event : recording.events) text += ToJson(event).dump() + "\n";
+  if (recording.lastFrame) text += Json{{"frame", *recording.lastFrame}, {"end", true}}.dump() + "\n";
+  return text;
 }
 
 bool RecordingWriter::Open(const std::filesystem::path& file, std::uint64_t seed, int scene, float frameTime,

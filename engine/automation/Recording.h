@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Key.h"
+#include "engine/input/PadButton.h"
 #include "engine/input/Pointer.h"
 
 namespace kw {
@@ -22,7 +23,9 @@ inline bool IsSaneFrameTime(float seconds) { return seconds >= kMinFrameTime && 
 // One thing fed into a run, and the frame it took effect in.
 struct InputEvent {
   enum class Kind {
-    Key,        // key, down
+    Key,        // key, down, actions
+    PadButton,  // button, down, actions
+    PadStick,   // value = the gamepad's left stick
     Pointer,    // pointerId, phase (Down, Move or Up), value = screen position in pixels
     Joystick,   // value = the hold; (0, 0) lets go
     Move,       // target = object name or path, value = world (x, y)
@@ -32,7 +35,12 @@ struct InputEvent {
   std::uint64_t frame = 0;
   Kind kind = Kind::Key;
   Key key = Key::A;
+  PadButton button = PadButton::A;
   bool down = false;
+  // The actions the key or button drove when it was recorded. Nothing (no "actions" in its
+  // line, as in every line of a recording made before keys could be chosen): the actions the
+  // project's table gives it.
+  std::optional<std::vector<std::string>> actions;
   int pointerId = 0;
   PointerPhase phase = PointerPhase::Down;
   Vec2 value{0};
@@ -58,9 +66,14 @@ struct RecordingLoadResult {
   bool ok() const { return recording.has_value(); }
 };
 
-// The file is JSON lines: a header {"recording": 1, "seed", "scene", "frameTime"}, then one
-// event per line, then {"frame": N, "end": true} once the run is over.
+// The file is JSON lines: a header {"recording": 2, "seed", "scene", "frameTime"}, then one
+// event per line, then {"frame": N, "end": true} once the run is over. Version 1 (whose key
+// lines carry no actions) is read too.
 RecordingLoadResult LoadRecording(const std::filesystem::path& file);
+
+// The recording as its file holds it (JSON lines, the current version, the end line when
+// `lastFrame` is set).
+std::string RecordingText(const Recording& recording);
 
 // Writes a recording line by line, flushed as it goes, so a run that dies still leaves its
 // input up to that point.

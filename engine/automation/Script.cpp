@@ -20,7 +20,7 @@ struct CommandName {
   Kind kind;
 };
 constexpr CommandName kCommands[] = {
-    {"key", Kind::Key},           {"tap", Kind::Tap},
+    {"key", Kind::Key},           {"pad", Kind::Pad},           {"tap", Kind::Tap},
     {"press", Kind::Press},       {"release", Kind::Release},
     {"joystick", Kind::Joystick}, {"move", Kind::Move},
     {"dump", Kind::Dump},         {"screenshot", Kind::Screenshot},
@@ -91,11 +91,10 @@ class LineReader {
   std::string_view rest_;
 };
 
-double JoystickAxis(LineReader& reader, const char* axis) {
-  const double value = reader.Number(std::string("the joystick's ") + axis);
+double JoystickAxis(LineReader& reader, const char* axis, const char* what = "joystick") {
+  const double value = reader.Number(std::string("the ") + what + "'s " + axis);
   if (value < -1 || value > 1)
-    throw LineError{"joystick: " + std::string(axis) + " must be between -1 and 1, found " +
-                    FormatNumber(value)};
+    throw LineError{std::string(what) + ": " + axis + " must be between -1 and 1, found " + FormatNumber(value)};
   return value;
 }
 
@@ -135,7 +134,7 @@ ScriptCommand ParseLine(std::string_view line) {
                                   [&](const CommandName& c) { return c.name == name; });
   if (known == std::end(kCommands))
     throw LineError{"unknown command '" + std::string(name) +
-                    "' (expected key, tap, press, release, joystick, move, dump, screenshot or quit)"};
+                    "' (expected key, pad, tap, press, release, joystick, move, dump, screenshot or quit)"};
   command.kind = known->kind;
 
   switch (command.kind) {
@@ -151,6 +150,27 @@ ScriptCommand ParseLine(std::string_view line) {
       reader.End("key");
       break;
     }
+    case Kind::Pad: {
+      const std::string_view what = reader.Word("pad: missing 'down', 'up' or 'stick'");
+      if (what == "stick") {
+        command.kind = Kind::PadStick;
+        command.value.x = static_cast<float>(JoystickAxis(reader, "x", "pad stick"));
+        command.value.y = static_cast<float>(JoystickAxis(reader, "y", "pad stick"));
+        reader.End("pad stick");
+        break;
+      }
+      if (what != "down" && what != "up")
+        throw LineError{"pad: expected 'down', 'up' or 'stick', found '" + std::string(what) + "'"};
+      command.down = what == "down";
+      const std::string_view buttonName = reader.Word("pad: missing the button name");
+      const auto button = PadButtonFromName(buttonName);
+      if (!button) throw LineError{"unknown pad button '" + std::string(buttonName) + "'"};
+      command.button = *button;
+      reader.End("pad");
+      break;
+    }
+    case Kind::PadStick:
+      break;  // read as "pad stick"
     case Kind::Tap:
     case Kind::Press:
     case Kind::Release:
@@ -228,6 +248,10 @@ std::string DescribeCommand(const ScriptCommand& command) {
   switch (command.kind) {
     case Kind::Key:
       return std::string("key ") + (command.down ? "down " : "up ") + std::string(KeyName(command.key));
+    case Kind::Pad:
+      return std::string("pad ") + (command.down ? "down " : "up ") + std::string(PadButtonName(command.button));
+    case Kind::PadStick:
+      return "pad stick";
     case Kind::Tap:
       return "tap " + command.target;
     case Kind::Press:

@@ -8,20 +8,22 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Key.h"
+#include "engine/input/PadButton.h"
 
 namespace kw {
 
 // One line of a run script, e.g. `at 1.5 key down D`.
 struct ScriptCommand {
-  enum class Kind { Key, Tap, Press, Release, Joystick, Move, Dump, Screenshot, Quit };
+  enum class Kind { Key, Pad, PadStick, Tap, Press, Release, Joystick, Move, Dump, Screenshot, Quit };
 
   double time = 0;  // seconds of game time
   int line = 0;     // 1-based line in the script file
   Kind kind = Kind::Quit;
-  Key key = Key::A;            // Key
-  bool down = false;           // Key
+  Key key = Key::A;                  // Key
+  PadButton button = PadButton::A;   // Pad
+  bool down = false;                 // Key, Pad
   std::string target;          // Tap, Press, Release, Move: an object name or path
-  Vec2 value{0};               // Joystick: the hold; Move: world (x, y)
+  Vec2 value{0};               // Joystick: the hold; PadStick: the stick; Move: world (x, y)
   std::filesystem::path file;  // Dump, Screenshot
 };
 

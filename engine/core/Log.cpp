@@ -1,5 +1,8 @@
 #include "engine/core/Log.h"
 
+#include <deque>
+#include <mutex>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -10,6 +13,9 @@ namespace {
 struct LogState {
   LogLevel minimumLevel = LogLevel::Info;
   std::vector<LogCapture*> captures;  // newest last
+  // The last lines, for a bug report; a world being prepared logs beside the window's thread.
+  std::mutex recentMutex;
+  std::deque<LogRecord> recent;
 };
 
 LogState& State() {
@@ -45,6 +51,11 @@ namespace Log {
 
 void Write(LogLevel level, std::string_view message) {
   LogState& state = State();
+  if (level >= state.minimumLevel) {
+    const std::lock_guard lock(state.recentMutex);
+    state.recent.push_back({level, std::string(message)});
+    if (state.recent.size() > kRecentLines) state.recent.pop_front();
+  }
   bool print = true;
   if (!state.captures.empty()) {
     LogCapture& capture = *state.captures.back();
@@ -60,6 +71,26 @@ void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Error(std::string_view message) { Write(LogLevel::Error, message); }
 
 void SetMinimumLevel(LogLevel level) { State().minimumLevel = level; }
+
+std::vector<LogRecord> RecentLines() {
+  LogState& state = State();
+  const std::lock_guard lock(state.recentMutex);
+  return {state.recent.begin(), state.recent.end()};
+}
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+  }
+  return "info";
+}
 LogLevel MinimumLevel() { return State().minimumLevel; }
 
 }  // namespace Log

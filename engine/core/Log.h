@@ -26,6 +26,12 @@ void Error(std::string_view message);
 // Lines below this level are not printed (default Info). Captures still see every record.
 void SetMinimumLevel(LogLevel level);
 LogLevel MinimumLevel();
+
+// The last kRecentLines lines of at least the minimum level, oldest first (captured ones too).
+inline constexpr std::size_t kRecentLines = 200;
+std::vector<LogRecord> RecentLines();
+// "debug", "info", "warning", "error": as printed.
+const char* LevelName(LogLevel level);
 }  // namespace Log
 
 // Collects log records for a test. While at least one capture is alive, records go to

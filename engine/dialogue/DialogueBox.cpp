@@ -21,7 +21,7 @@ UiText* LabelOf(Button& button) {
   return t.childCount() > 0 ? t.GetChild(0)->gameObject().GetComponent<UiText>() : nullptr;
 }
 
-constexpr Key kChoiceKeys[] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4};
+constexpr std::string_view kChoiceActions[] = {"Choice1", "Choice2", "Choice3", "Choice4"};
 
 }  // namespace
 
@@ -141,12 +141,12 @@ void DialogueBox::Select(int index) {
 void DialogueBox::Update() {
   if (state_ == State::Hidden || !AcceptsInput()) return;
   const InputState& input = InputSystem::Of(world());
-  const bool confirm = input.GetKeyDown(Key::Space) || input.GetKeyDown(Key::Enter);
+  const bool confirm = input.GetActionDown("DialogueNext");
   if (state_ == State::Choosing) {
     for (int i = 0; i < choiceCount_ && i < 4; ++i)
-      if (input.GetKeyDown(kChoiceKeys[i])) return Choose(i);
-    if (input.GetKeyDown(Key::UpArrow) || input.GetKeyDown(Key::LeftArrow)) Select(selected_ - 1);
-    if (input.GetKeyDown(Key::DownArrow) || input.GetKeyDown(Key::RightArrow)) Select(selected_ + 1);
+      if (input.GetActionDown(kChoiceActions[i])) return Choose(i);
+    if (input.GetActionDown("ChoicePrevious")) Select(selected_ - 1);
+    if (input.GetActionDown("ChoiceNext")) Select(selected_ + 1);
     if (confirm) Choose(selected_);
     return;
   }

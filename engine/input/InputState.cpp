@@ -2,15 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kw {
 
 namespace {
 
-float KeyAxis(const InputState& input, Key negative, Key altNegative, Key positive, Key altPositive) {
-  const bool neg = input.GetKey(negative) || input.GetKey(altNegative);
-  const bool pos = input.GetKey(positive) || input.GetKey(altPositive);
-  return static_cast<float>(pos) - static_cast<float>(neg);
+float ActionAxis(const InputState& input, std::string_view negative, std::string_view positive) {
+  return static_cast<float>(input.GetAction(positive)) - static_cast<float>(input.GetAction(negative));
+}
+
+// Applies the queued down/up changes of keys or buttons; a key that already changed in this
+// frame keeps its later changes for the next frame.
+template <class Control, class State, std::size_t N, class Change>
+void ApplyChanges(std::array<State, N>& states, std::vector<Change>& queue, Control Change::*control) {
+  for (State& k : states) k.down = k.up = false;
+  std::array<bool, N> waiting{};
+  std::vector<Change> later;
+  for (const Change& change : queue) {
+    const auto i = static_cast<std::size_t>(change.*control);
+    State& k = states[i];
+    if (waiting[i] || ((k.down || k.up) && change.down != k.held)) {
+      waiting[i] = true;
+      later.push_back(change);
+      continue;
+    }
+    if (change.down == k.held) continue;  // auto-repeat, or a release of a key not held
+    k.held = change.down;
+    (change.down ? k.down : k.up) = true;
+  }
+  queue = std::move(later);
 }
 
 float StickAxis(float value) {
@@ -20,9 +41,44 @@ float StickAxis(float value) {
 
 }  // namespace
 
-void InputState::FeedKey(Key key, bool down) {
+void InputState::SetControls(Controls controls) {
+  for (ActionState& a : actions_)
+    for (int i = 0; i < a.holders; ++i) actionQueue_.push_back({a.action, false});
+  keysFedDown_ = {};
+  buttonsFedDown_ = {};
+  controls_ = std::move(controls);
+}
+
+std::vector<std::string> InputState::FeedKey(Key key, bool down, const Controls& by) {
+  if (Index(key) < 0 || Index(key) >= kKeyCount) return {};
+  std::vector<std::string> actions;
+  if (std::exchange(keysFedDown_[Index(key)], down) != down) actions = by.ActionsOf(key);
+  FeedKey(key, down, actions);
+  return actions;
+}
+
+void InputState::FeedKey(Key key, bool down, std::span<const std::string> actions) {
   if (Index(key) < 0 || Index(key) >= kKeyCount) return;
   keyQueue_.push_back({key, down});
+  FeedActions(actions, down);
+}
+
+std::vector<std::string> InputState::FeedPadButton(PadButton button, bool down, const Controls& by) {
+  if (ButtonIndex(button) < 0 || ButtonIndex(button) >= kPadButtonCount) return {};
+  std::vector<std::string> actions;
+  if (std::exchange(buttonsFedDown_[ButtonIndex(button)], down) != down) actions = by.ActionsOf(button);
+  FeedPadButton(button, down, actions);
+  return actions;
+}
+
+void InputState::FeedPadButton(PadButton button, bool down, std::span<const std::string> actions) {
+  if (ButtonIndex(button) < 0 || ButtonIndex(button) >= kPadButtonCount) return;
+  buttonQueue_.push_back({button, down});
+  FeedActions(actions, down);
+}
+
+void InputState::FeedActions(std::span<const std::string> actions, bool down) {
+  for (const std::string& action : actions) actionQueue_.push_back({action, down});
 }
 
 void InputState::FeedPointer(int id, Vec2 screenPosition, PointerPhase phase) {
@@ -34,28 +90,77 @@ void InputState::FeedGamepadStick(Vec2 stick) { pendingStick_ = glm::clamp(stick
 void InputState::AdvanceFrame(std::uint64_t frame) {
   frame_ = frame;
   ApplyKeys();
+  ApplyButtons();
+  ApplyActions();
   ApplyPointers();
   stick_ = pendingStick_;
 }
 
-void InputState::ApplyKeys() {
-  for (KeyState& k : keys_) k.down = k.up = false;
-  // A key that already changed in this frame keeps its later changes for the next frame.
-  std::array<bool, kKeyCount> waiting{};
-  std::vector<KeyChange> later;
-  for (const KeyChange& change : keyQueue_) {
-    const int i = Index(change.key);
-    KeyState& k = keys_[i];
-    if (waiting[i] || ((k.down || k.up) && change.down != k.held)) {
-      waiting[i] = true;
-      later.push_back(change);
+void InputState::ApplyKeys() { ApplyChanges(keys_, keyQueue_, &KeyChange::key); }
+
+void InputState::ApplyButtons() { ApplyChanges(buttons_, buttonQueue_, &ButtonChange::button); }
+
+// Like keys, but an action has a count of the controls holding it: held from the first one
+// down to the last one up.
+void InputState::ApplyActions() {
+  for (ActionState& a : actions_) a.down = a.up = false;
+  std::vector<std::string> waiting;
+  std::vector<ActionChange> later;
+  for (ActionChange& change : actionQueue_) {
+    ActionState& a = ActionOf(change.action);
+    const bool turns = change.down ? a.holders == 0 : a.holders == 1;
+    const bool blocked = std::find(waiting.begin(), waiting.end(), a.action) != waiting.end();
+    if (blocked || ((a.down || a.up) && turns)) {
+      if (!blocked) waiting.push_back(a.action);
+      later.push_back(std::move(change));
       continue;
     }
-    if (change.down == k.held) continue;  // auto-repeat, or a release of a key not held
-    k.held = change.down;
-    (change.down ? k.down : k.up) = true;
+    if (change.down) {
+      ++a.holders;
+    } else if (a.holders > 0) {
+      --a.holders;
+    }
+    if (turns && a.held != change.down) {
+      a.held = change.down;
+      (change.down ? a.down : a.up) = true;
+    }
   }
-  keyQueue_ = std::move(later);
+  actionQueue_ = std::move(later);
+}
+
+InputState::ActionState& InputState::ActionOf(std::string_view action) {
+  for (ActionState& a : actions_)
+    if (a.action == action) return a;
+  return actions_.emplace_back(ActionState{.action = std::string(action)});
+}
+
+const InputState::ActionState* InputState::FindAction(std::string_view action) const {
+  for (const ActionState& a : actions_)
+    if (a.action == action) return &a;
+  return nullptr;
+}
+
+bool InputState::GetAction(std::string_view action) const {
+  const ActionState* a = FindAction(action);
+  return a && a->held;
+}
+
+bool InputState::GetActionDown(std::string_view action) const {
+  const ActionState* a = FindAction(action);
+  return a && a->down;
+}
+
+bool InputState::GetActionUp(std::string_view action) const {
+  const ActionState* a = FindAction(action);
+  return a && a->up;
+}
+
+std::optional<Control> InputState::FirstControlDown() const {
+  for (int i = 0; i < kKeyCount; ++i)
+    if (keys_[i].down) return Control(static_cast<Key>(i));
+  for (int i = 0; i < kPadButtonCount; ++i)
+    if (buttons_[i].down) return Control(static_cast<PadButton>(i));
+  return std::nullopt;
 }
 
 void InputState::ApplyPointers() {
@@ -103,9 +208,9 @@ bool InputState::ApplyPointer(const PointerChange& change) {
 float InputState::GetAxisRaw(std::string_view axis) const {
   float value = 0;
   if (axis == "Horizontal")
-    value = KeyAxis(*this, Key::A, Key::LeftArrow, Key::D, Key::RightArrow) + StickAxis(stick_.x);
+    value = ActionAxis(*this, "MoveLeft", "MoveRight") + StickAxis(stick_.x);
   else if (axis == "Vertical")
-    value = KeyAxis(*this, Key::S, Key::DownArrow, Key::W, Key::UpArrow) + StickAxis(stick_.y);
+    value = ActionAxis(*this, "MoveDown", "MoveUp") + StickAxis(stick_.y);
   return std::clamp(value, -1.0f, 1.0f);
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "engine/audio/internal/AudioDevice.h"
 
@@ -23,6 +24,16 @@ EM_JS(void, kw_resume_audio, (), {
   for (var id in AL.contexts) {
     var context = AL.contexts[id];
     if (context && context.audioCtx && context.audioCtx.state == 'suspended') context.audioCtx.resume();
+  }
+});
+// clang-format on
+
+// clang-format off: JavaScript
+EM_JS(int, kw_gamepads_readable, (), {
+  try {
+    return navigator.getGamepads && navigator.getGamepads() ? 1 : 0;
+  } catch (e) {
+    return 0;
   }
 });
 // clang-format on
@@ -121,6 +132,31 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent*, void*) {
 }  // namespace
 
 int AudioState() { return kw_audio_state(); }
+
+std::optional<GamepadReading> ReadGamepad() {
+  // A page whose policy forbids gamepads throws from getGamepads: then there is no pad.
+  if (!kw_gamepads_readable() || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return std::nullopt;
+  // The standard layout's buttons, by their index in the Gamepad API.
+  constexpr std::array<PadButton, 17> kStandard = {
+      PadButton::A,         PadButton::B,          PadButton::X,        PadButton::Y,
+      PadButton::LeftBumper, PadButton::RightBumper, PadButton::LeftTrigger, PadButton::RightTrigger,
+      PadButton::Back,      PadButton::Start,      PadButton::LeftStick, PadButton::RightStick,
+      PadButton::DpadUp,    PadButton::DpadDown,   PadButton::DpadLeft, PadButton::DpadRight,
+      PadButton::Guide};
+  const int count = emscripten_get_num_gamepads();
+  for (int i = 0; i < count; ++i) {
+    EmscriptenGamepadEvent pad;
+    if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
+    if (std::string_view(pad.mapping) != "standard") continue;
+    GamepadReading reading;
+    for (int b = 0; b < pad.numButtons && b < static_cast<int>(kStandard.size()); ++b)
+      reading.buttons[static_cast<int>(kStandard[b])] = pad.digitalButton[b] || pad.analogButton[b] > 0.5;
+    if (pad.numAxes >= 2)
+      reading.stick = Vec2(static_cast<float>(pad.axis[0]), static_cast<float>(-pad.axis[1]));
+    return reading;
+  }
+  return std::nullopt;
+}
 
 void ListenToPointers(std::function<void(int, Vec2, PointerPhase)> feed) {
   State().feed = std::move(feed);

@@ -13,6 +13,9 @@
 #endif
 
 #include "engine/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebInput.h"
+#endif
 
 namespace kw {
 
@@ -160,6 +163,27 @@ void Window::ToggleFullscreen() {
     glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
   }
   fullscreen_ = !fullscreen_;
+}
+
+std::optional<GamepadReading> Window::ReadGamepad() const {
+#ifdef __EMSCRIPTEN__
+  return web::ReadGamepad();
+#else
+  for (int pad = GLFW_JOYSTICK_1; pad <= GLFW_JOYSTICK_LAST; ++pad) {
+    GLFWgamepadstate state;
+    if (!glfwJoystickIsGamepad(pad) || !glfwGetGamepadState(pad, &state)) continue;
+    GamepadReading reading;
+    // GLFW's buttons come in PadButton's order, A to the d-pad's left.
+    for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b) reading.buttons[b] = state.buttons[b] == GLFW_PRESS;
+    constexpr float kTriggerPressed = 0.0f;  // half way: a trigger's axis runs from -1 (free) to 1
+    reading.buttons[static_cast<int>(PadButton::LeftTrigger)] = state.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] > kTriggerPressed;
+    reading.buttons[static_cast<int>(PadButton::RightTrigger)] =
+        state.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] > kTriggerPressed;
+    reading.stick = Vec2(state.axes[GLFW_GAMEPAD_AXIS_LEFT_X], -state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y]);
+    return reading;
+  }
+  return std::nullopt;
+#endif
 }
 
 void Window::OnKey(GLFWwindow* handle, int key, int, int action, int) {

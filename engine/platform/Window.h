@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 
+#include <optional>
+
 #include "engine/core/Math.h"
+#include "engine/platform/Gamepad.h"
 
 struct GLFWwindow;
 
@@ -40,6 +43,11 @@ class Window {
   int framebufferHeight() const;
   // Framebuffer pixels per screen point (2 on a typical high-DPI screen).
   float pixelsPerPoint() const;
+
+  // The first connected gamepad that GLFW has a mapping for (its built-in database), as it is
+  // now; in the browser, the first pad of the standard layout the page's Gamepad API shows.
+  // Nothing when none is connected.
+  std::optional<GamepadReading> ReadGamepad() const;
 
   // Called for every key press and release (GLFW key codes), after the window's own keys.
   void SetKeyHandler(std::function<void(int key, bool down)> handler) { onKey_ = std::move(handler); }

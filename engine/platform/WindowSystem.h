@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <array>
 #include <functional>
 
 #include "engine/core/Math.h"
 #include "engine/input/Key.h"
+#include "engine/input/PadButton.h"
 #include "engine/input/Pointer.h"
 #include "engine/scene/System.h"
 
@@ -21,9 +23,11 @@ Vec2 ScreenSizeOf(const Window& window);
 struct WindowInputFeed {
   std::function<void(Key, bool down)> key;
   std::function<void(int pointerId, Vec2 screenPosition, PointerPhase)> pointer;
+  std::function<void(PadButton, bool down)> padButton;
+  std::function<void(Vec2 stick)> padStick;
 };
 
-// Connects a window to a world: polls its events first in each frame (before the input
+// Connects a window to a world: polls its events and its gamepad (changes only) first in each frame (before the input
 // advances, so keys and the mouse count in the frame that polled them), quits the world when
 // the window is closed, keeps the renderer's and the interface's screen size, writes a
 // screenshot ("screenshot-<n>.png" in `screenshotFolder`) on F12 and shows or hides the debug
@@ -38,6 +42,11 @@ class WindowSystem : public System {
  private:
   Window* window_;
   RenderSystem* renderer_;
+  void PollGamepad();
+
+  WindowInputFeed feed_;
+  std::array<bool, kPadButtonCount> padButtons_{};
+  Vec2 padStick_{0};
   std::filesystem::path screenshotFolder_;
   bool screenshotWanted_ = false;
 };

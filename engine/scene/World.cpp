@@ -637,6 +637,7 @@ void World::Frame(double realDeltaSeconds) {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame(*this);
   FlushDestroys();
   inFrame_ = false;
+  for (auto& work : std::exchange(afterFrame_, {})) work();
 }
 
 }  // namespace kw

@@ -161,6 +161,10 @@ class World {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // Runs `work` once, after everything of the current frame (its systems' end and the
+  // destroys): the world as a dump after the last frame sees it. Outside a frame, after the next.
+  void AfterFrame(std::function<void()> work) { afterFrame_.push_back(std::move(work)); }
+
   template <class T, class... Args>
   T& AddSystem(Args&&... args) {
     auto system = std::make_unique<T>(std::forward<Args>(args)...);
@@ -270,6 +274,7 @@ class World {
   bool inFrame_ = false;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
+  std::vector<std::function<void()>> afterFrame_;
 };
 
 }  // namespace kw

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -26,7 +27,8 @@ void Button::Reflect(TypeBuilder<Button>& t) {
       .Field("normalColor", &Button::normalColor)
       .Field("pressedColor", &Button::pressedColor)
       .Field("disabledColor", &Button::disabledColor)
-      .Field("playsClickSound", &Button::playsClickSound);
+      .Field("playsClickSound", &Button::playsClickSound)
+      .Field("action", &Button::action);
 }
 
 void Button::SetInteractable(bool interactable) {
@@ -53,6 +55,10 @@ void Button::OnPointerUp(const PointerEvent& event) {
 
 void Button::OnPointerClick(const PointerEvent& event) {
   (void)event;
+  Click();
+}
+
+void Button::Click() {
   if (!interactable_) return;
   if (const std::string sound = playsClickSound ? ClickSoundOf(gameObject()) : std::string(); !sound.empty())
     AudioSystem::Of(world()).PlayClip(sound, {}, "a button's click");
@@ -60,5 +66,19 @@ void Button::OnPointerClick(const PointerEvent& event) {
 }
 
 void Button::OnDisable() { pressedBy_ = kNoPointer; }
+
+void Button::Update() {
+  if (action.empty()) return;
+  const InputState& input = InputSystem::Of(world());
+  if (input.GetActionDown(action) && interactable_ && !isPressed()) {
+    pressedBy_ = kActionPointer;
+    onPressed.Invoke();
+    Click();
+  }
+  if (input.GetActionUp(action) && pressedBy_ == kActionPointer) {
+    pressedBy_ = kNoPointer;
+    if (interactable_) onReleased.Invoke();
+  }
+}
 
 }  // namespace kw

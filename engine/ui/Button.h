@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/ui/UiEvent.h"
@@ -13,6 +15,10 @@ class TypeBuilder;
 // listeners; onPressed and onReleased follow the pointer going down and up (a long press is
 // the listener's own timing). A button that is not interactable calls none of them and draws
 // its image greyed. Other behaviours on the object hear the pointer either way.
+//
+// A button may also be pressed by the controls of an input action (`action`, e.g. a key or a
+// pad button for "PickUp"): while the button is shown, the action going down presses it and
+// clicks it at once, and going up releases it, so a held key charges as a held finger does.
 class Button : public Behaviour {
  public:
   static void Reflect(TypeBuilder<Button>& t);
@@ -31,6 +37,9 @@ class Button : public Behaviour {
   // box's panel and choices), so one tap is not heard twice.
   bool playsClickSound = true;
 
+  // The input action that presses it; "" for none.
+  std::string action;
+
   // Multiplied with the image's colour when drawn.
   Color normalColor{1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
@@ -41,9 +50,12 @@ class Button : public Behaviour {
   void OnPointerUp(const PointerEvent& event) override;
   void OnPointerClick(const PointerEvent& event) override;
   void OnDisable() override;
+  void Update() override;
 
  private:
   static constexpr int kNoPointer = -1000000;
+  static constexpr int kActionPointer = -1000001;  // held down by the action's controls
+  void Click();
   bool interactable_ = true;
   int pressedBy_ = kNoPointer;
 };

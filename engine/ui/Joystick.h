@@ -23,7 +23,8 @@ class Joystick : public Behaviour, public PointerDragTarget {
  public:
   static void Reflect(TypeBuilder<Joystick>& t);
 
-  float deadZone = 0.15f;
+  static constexpr float kDefaultDeadZone = 0.15f;
+  float deadZone = kDefaultDeadZone;
   Handle<UiRect> base;
   Handle<UiRect> knob;
 

@@ -134,8 +134,8 @@ std::optional<BotEnding> BotEndingFromName(const std::string& name) {
 
 const char* BotEndingName(BotEnding ending) { return ending == BotEnding::EndingA ? "EndingA" : "EndingB"; }
 
-Bot::Bot(kw::Automation& automation, BotEnding wanted, double timeLimit)
-    : automation_(&automation), wanted_(wanted), timeLimit_(timeLimit), hands_(automation) {}
+Bot::Bot(kw::Automation& automation, BotEnding wanted, double timeLimit, BotDevice device)
+    : automation_(&automation), wanted_(wanted), timeLimit_(timeLimit), hands_(automation, device) {}
 
 void Bot::Finish(kw::World& world, bool reached, std::string message) {
   hands_.Steer(kw::Vec2(0));
@@ -145,7 +145,7 @@ void Bot::Finish(kw::World& world, bool reached, std::string message) {
 
 void Bot::Poll(kw::World& world) {
   if (outcome_) return;
-  hands_.Release();
+  hands_.Release(world);
   const double now = world.time().time;
   if (goal_ + target_ != told_) {
     told_ = goal_ + target_;
@@ -350,11 +350,11 @@ bool Bot::Refuel(kw::World& world, float floor) {
   if (chosen < 0) return false;
   const int selected = packageManager->currentActiveItemIndex();
   if (selected < chosen) {
-    hands_.Press(kw::Key::E);
+    hands_.Press(world, kw::Key::E);
   } else if (selected > chosen) {
-    hands_.Press(kw::Key::Q);
+    hands_.Press(world, kw::Key::Q);
   } else {
-    hands_.Press(kw::Key::F);
+    hands_.Press(world, kw::Key::F);
   }
   lastTapAt_ = now;
   return true;

@@ -62,7 +62,7 @@ struct BotOutcome {
 // game time runs past `timeLimit`.
 class Bot : public kw::System {
  public:
-  Bot(kw::Automation& automation, BotEnding wanted, double timeLimit = 1800);
+  Bot(kw::Automation& automation, BotEnding wanted, double timeLimit = 1800, BotDevice device = BotDevice::Touch);
 
   void Poll(kw::World& world) override;
 

@@ -45,15 +45,15 @@ void PackageManager::Start() {
 
 void PackageManager::Update() {
   const kw::InputState& input = kw::InputSystem::Of(world());
-  if (input.GetKeyDown(kw::Key::Q)) {
+  if (input.GetActionDown("PreviousCell")) {
     PlaySound(world(), "Audio/Select");
     ChangeCurrentActiveItem(_currentActiveItemIndex - 1);
-  } else if (input.GetKeyDown(kw::Key::E)) {
+  } else if (input.GetActionDown("NextCell")) {
     PlaySound(world(), "Audio/Select");
     ChangeCurrentActiveItem(_currentActiveItemIndex + 1);
   }
-  if (input.GetKeyDown(kw::Key::X)) DiscardItem();
-  if (input.GetKeyDown(kw::Key::F)) UseItem();
+  if (input.GetActionDown("Discard")) DiscardItem();
+  if (input.GetActionDown("Use")) UseItem();
 }
 
 void PackageManager::OnDestroy() {

@@ -48,7 +48,7 @@ void PlayFightController::ShowChangeTargetButton(bool shown) {
 }
 
 void PlayFightController::Update() {
-  if (kw::InputSystem::Of(world()).GetKeyDown(kw::Key::Tab)) ChangeTarget();
+  if (kw::InputSystem::Of(world()).GetActionDown("NextTarget")) ChangeTarget();
 }
 
 void PlayFightController::EntityIntoRange(kw::Collider& other) {

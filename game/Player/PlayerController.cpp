@@ -34,12 +34,16 @@ void PlayerController::Awake() {
 kw::Vec2 PlayerController::ReadDirection() const {
   kw::Vec2 direction(0);
   if (kw::IsDialogueOpen(world())) return direction;  // the player listens
-  if (const kw::Joystick* stick = _joystick.get())
-    direction = Normalised(kw::Vec2(stick->Horizontal(), stick->Vertical()));
+  const kw::Joystick* stick = _joystick.get();
+  if (stick) direction = Normalised(kw::Vec2(stick->Horizontal(), stick->Vertical()));
+  const auto& input = kw::InputSystem::Of(world());
+  // The gamepad's stick is a second joystick, with the on-screen one's dead zone.
   if (glm::dot(direction, direction) < 1e-10f) {
-    const auto& input = kw::InputSystem::Of(world());
-    direction = Normalised(kw::Vec2(input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")));
+    const kw::Vec2 pad = input.padStick();
+    if (glm::length(pad) >= (stick ? stick->deadZone : kw::Joystick::kDefaultDeadZone)) direction = Normalised(pad);
   }
+  if (glm::dot(direction, direction) < 1e-10f)
+    direction = Normalised(kw::Vec2(input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")));
   return direction;
 }
 

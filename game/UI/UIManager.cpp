@@ -1,5 +1,6 @@
 #include "game/UI/UIManager.h"
 
+#include "engine/input/InputSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TransformTweens.h"
@@ -28,6 +29,7 @@ constexpr MenuButton kMenuButtons[] = {
     {"SettingButton", &UIManager::ShowSettingCanvas},
     {"SettingCanvas/Panel/CloseButton", &UIManager::CloseSettingCanvas},
     {"SettingCanvas/Panel/ExitButton", &UIManager::ShowExitMenu},
+    {"SettingCanvas/Panel/ControlsButton", &UIManager::ShowControlsPage},
 };
 constexpr MenuButton kExitPanelButtons[] = {
     {"ConfirmButton", &UIManager::ExitGame},
@@ -75,14 +77,33 @@ void UIManager::BindMenuButtons() {
     for (const MenuButton& entry : kExitPanelButtons) bind(_exitPanel->transform(), entry);
 }
 
+void UIManager::Update() {
+  if (!kw::InputSystem::Of(world()).GetActionDown("Settings") || !_settingCanvas) return;
+  if (ControlsPageObject() && ControlsPageObject()->activeInHierarchy()) return;  // the page closes first
+  if (_settingCanvas->activeSelf())
+    CloseSettingCanvas();
+  else
+    ShowSettingCanvas();
+}
+
 void UIManager::ShowSettingCanvas() {
   if (!_settingCanvas) return;
   PlaySound(world(), "Audio/PanelOpen");
   _settingCanvas->SetActive(true);
 }
 
+kw::SceneObject* UIManager::ControlsPageObject() const {
+  kw::Transform* page = _settingCanvas ? _settingCanvas->transform().Find("ControlsPage") : nullptr;
+  return page ? &page->gameObject() : nullptr;
+}
+
+void UIManager::ShowControlsPage() {
+  if (kw::SceneObject* page = ControlsPageObject()) page->SetActive(true);
+}
+
 void UIManager::CloseSettingCanvas() {
   CloseExitMenu();
+  if (kw::SceneObject* page = ControlsPageObject()) page->SetActive(false);
   if (!_settingCanvas) return;
   if (_settingCanvas->activeSelf()) PlaySound(world(), "Audio/PanelClose");
   _settingCanvas->SetActive(false);

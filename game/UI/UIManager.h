@@ -43,11 +43,16 @@ class UIManager : public kw::Behaviour, public SceneSingleton<UIManager> {
   // Folds it over 0.2 s, then deactivates it.
   void CloseExitMenu();
   void ExitGame();
+  // The settings' controls page ("SettingCanvas/ControlsPage") over the settings panel.
+  void ShowControlsPage();
 
   void Awake() override;
+  // The "Settings" action (Esc, the pad's Start) opens the settings, or closes them when open.
+  void Update() override;
 
  private:
   void FindElements();
+  kw::SceneObject* ControlsPageObject() const;
   void BindMenuButtons();
 
   kw::Handle<kw::SceneObject> _pickUpButtonTransform;

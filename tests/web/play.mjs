@@ -1,7 +1,7 @@
 // The browser build played as on a 20:9 phone held sideways: Debian's chromium, headless, with
 // touch. The page loads, a finger taps the start button, the game scene comes, a finger on the
 // joystick walks the player while a second finger presses a button of the HUD, and a screenshot
-// shows the flame and the HUD.
+// shows the flame and the HUD. The keyboard and a stand-in gamepad walk too.
 //   node play.mjs SITE_DIR SCREENSHOT
 import { execFileSync } from 'node:child_process';
 import { createReadStream, readFileSync, statSync } from 'node:fs';
@@ -145,6 +145,33 @@ try {
   await page.keyboard.up('d');
   const afterKey = (await state()).player;
   check(afterKey[0] > beforeKey[0] + 0.3, `the D key walks the player right (x ${beforeKey[0]} -> ${afterKey[0]})`);
+
+  // A gamepad of the standard layout, as the page's Gamepad API would show it (a stand-in for
+  // navigator.getGamepads): its left stick held to the left walks the player left.
+  await page.evaluate(() => {
+    const pad = { id: 'stand-in pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+      axes: [-1, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    window.kwStandInPad = pad;
+    Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => [pad, null, null, null] });
+  });
+  const beforePad = (await state()).player;
+  await page.waitForTimeout(800);
+  await page.evaluate(() => { window.kwStandInPad.axes[0] = 0; });
+  await page.waitForTimeout(200);
+  const afterPad = (await state()).player;
+  check(afterPad[0] < beforePad[0] - 0.3, `the gamepad's left stick walks the player left (x ${beforePad[0]} -> ${afterPad[0]})`);
+
+  // F9: the bug report comes down as one file holding the recording, the state dump and the log.
+  const download = page.waitForEvent('download', { timeout: 10_000 }).catch(() => null);
+  await page.keyboard.press('F9');
+  const report = await download;
+  let reportDoc = null;
+  if (report) {
+    const { readFile } = await import('node:fs/promises');
+    try { reportDoc = JSON.parse(await readFile(await report.path(), 'utf8')); } catch { reportDoc = null; }
+  }
+  check(reportDoc?.bugReport === 1 && reportDoc.recording.startsWith('{"recording":2') && reportDoc.state?.frame > 0,
+    `F9 downloads a bug report (${report?.suggestedFilename() ?? 'no file'})`);
 
   await page.waitForTimeout(500);
   const frame = await page.evaluate(() => {

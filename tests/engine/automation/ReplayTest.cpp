@@ -76,11 +76,44 @@ TEST(ReplayTest, RecordingHoldsTheSeedAndEachEventWithItsFrame) {
                 if (world.time().frameCount == 0) automation.FeedKey(kw::Key::A, true);
               });
   EXPECT_EQ(recording.Read(),
-            "{\"recording\":1,\"seed\":42,\"scene\":0,\"frameTime\":0.25}\n"
-            "{\"frame\":1,\"key\":\"A\",\"down\":true}\n"
-            "{\"frame\":2,\"key\":\"D\",\"down\":true}\n"
+            "{\"recording\":2,\"seed\":42,\"scene\":0,\"frameTime\":0.25}\n"
+            "{\"frame\":1,\"key\":\"A\",\"down\":true,\"actions\":[\"MoveLeft\"]}\n"
+            "{\"frame\":2,\"key\":\"D\",\"down\":true,\"actions\":[\"MoveRight\"]}\n"
             "{\"frame\":2,\"move\":\"Walker\",\"to\":[1.0,1.0]}\n"
             "{\"frame\":4,\"end\":true}\n");
+}
+
+// Keys and pad buttons are recorded with the actions they drove: a replay after the player
+// chose other keys plays the same, and a recording made before keys could be chosen gives its
+// keys the project's actions.
+TEST(ReplayTest, ARecordingReplaysItsActionsAfterTheKeysChangeAndAnOldOneReplaysToo) {
+  TempFile script("run.txt"), recording("rec.jsonl"), old("old.jsonl");
+  script.Write(
+      "at 0.5 key down D\nat 1.5 key up D\nat 2 pad down DpadUp\nat 2.5 pad up DpadUp\n"
+      "at 3 pad stick -0.9 0\nat 3.5 pad stick 0 0\n");
+  const auto recorded = RunHeadless({.script = script.path(), .record = recording.path()}, 4);
+  ASSERT_TRUE(recorded.errors.empty());
+  const auto moveRightElsewhere = [](kw::Automation&, kw::World& world) {
+    if (world.time().frameCount > 0) return;
+    kw::Controls chosen = kw::InputSystem::Of(world).controls();
+    ASSERT_FALSE(chosen.Assign("MoveRight", kw::Key::J));
+    ASSERT_FALSE(chosen.Assign("MoveUp", kw::PadButton::B));
+    kw::InputSystem::Of(world).SetControls(chosen);
+  };
+  const auto replayed = RunHeadless({.replay = recording.path()}, 1e6, moveRightElsewhere);
+  EXPECT_EQ(replayed.endDump, recorded.endDump);
+  // The walker starts at (1, 2) and walks 2 units a second.
+  const Json walker = Json::parse(recorded.endDump)["objects"][0];
+  EXPECT_NEAR(walker["position"][0].get<double>(), 1 + 2 * (1.0 - 0.5), 0.05) << "right 1 s, left 0.5 s";
+  EXPECT_NEAR(walker["position"][1].get<double>(), 2 + 2 * 0.5, 0.05) << "up for 0.5 s";
+
+  old.Write(
+      "{\"recording\":1,\"seed\":0,\"scene\":0,\"frameTime\":0.016666668}\n"
+      "{\"frame\":30,\"key\":\"D\",\"down\":true}\n{\"frame\":90,\"key\":\"D\",\"down\":false}\n"
+      "{\"frame\":120,\"end\":true}\n");
+  const auto oldReplayed = RunHeadless({.replay = old.path()}, 1e6, moveRightElsewhere);
+  ASSERT_TRUE(oldReplayed.errors.empty());
+  EXPECT_NEAR(Json::parse(oldReplayed.endDump)["objects"][0]["position"][0].get<double>(), 1 + 2 * 1.0, 0.05);
 }
 
 struct BadRecording {
@@ -99,13 +132,22 @@ TEST_P(BadRecordingTest, IsRefusedNamingTheLine) {
 }
 
 const std::string kHeader = "{\"recording\":1,\"seed\":1,\"scene\":0,\"frameTime\":0.02}\n";
+const std::string kHeader2 = "{\"recording\":2,\"seed\":1,\"scene\":0,\"frameTime\":0.02}\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadRecordingTest,
     ::testing::Values(
         BadRecording{"", ": the recording is empty"},
         BadRecording{"{\"seed\":1}\n",
-                     ":1: not a Kindlewood recording (the first line must be {\"recording\": 1, ...})"},
+                     ":1: not a Kindlewood recording (the first line must be {\"recording\": 2, ...})"},
+        BadRecording{"{\"recording\":3,\"seed\":1,\"scene\":0,\"frameTime\":0.02}\n",
+                     ":1: a recording of version 3; this game reads versions 1 and 2"},
+        BadRecording{kHeader2 + "{\"frame\":3,\"pad\":\"Z\",\"down\":true}\n", ":2: unknown pad button \"Z\""},
+        BadRecording{kHeader2 + "{\"frame\":3,\"pad\":\"A\",\"down\":true,\"actions\":\"Use\"}\n",
+                     ":2: \"actions\" must be a list of action names"},
+        BadRecording{kHeader2 + "{\"frame\":3,\"key\":\"F\",\"down\":true,\"actions\":[\"\"]}\n",
+                     ":2: \"actions\" must be a list of action names"},
+        BadRecording{kHeader2 + "{\"frame\":3,\"padStick\":[2,0]}\n", ":2: \"padStick\" must be within -1 to 1"},
         BadRecording{"{\"recording\":1,\"scene\":0,\"frameTime\":0.02}\n", ":1: missing \"seed\""},
         BadRecording{"{\"recording\":1,\"seed\":1,\"scene\":0,\"frameTime\":0}\n",
                      ":1: \"frameTime\" must be from 0.0001 to 1 second"},
@@ -119,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ":2: \"phase\" must be \"down\", \"move\" or \"up\""},
         BadRecording{kHeader + "{\"frame\":3,\"joystick\":[1]}\n", ":2: \"joystick\" must be [x, y]"},
         BadRecording{kHeader + "{\"frame\":3,\"jump\":true}\n",
-                     ":2: not an input event (expected key, pointer, joystick, move or frameTime)"},
+                     ":2: not an input event (expected key, pad, padStick, pointer, joystick, move or frameTime)"},
         BadRecording{
             kHeader +
                 "{\"frame\":5,\"key\":\"A\",\"down\":true}\n{\"frame\":4,\"key\":\"A\",\"down\":false}\n",
@@ -165,7 +207,7 @@ TEST(ReplayTest, WindowInputReachesTheFramesThatPolledIt) {
     return std::pair(walker["presses"].get<int>(), walker["lastPressFrame"].get<int>());
   };
   EXPECT_EQ(run({.record = recording.path()}, true), std::pair(2, 9));
-  EXPECT_NE(recording.Read().find(R"({"frame":5,"key":"Space","down":true})"), std::string::npos) << recording.Read();
+  EXPECT_NE(recording.Read().find(R"({"frame":5,"key":"Space","down":true,"actions":["DialogueNext"]})"), std::string::npos) << recording.Read();
   EXPECT_EQ(run({.replay = recording.path()}, false), std::pair(2, 9));
 }
 

@@ -68,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"at -1 quit", "the time must not be negative, found -1"},
         BadLine{"at 1", "missing the command after the time"},
         BadLine{"at 1 jump",
-                "unknown command 'jump' (expected key, tap, press, release, joystick, move, dump, "
+                "unknown command 'jump' (expected key, pad, tap, press, release, joystick, move, dump, "
                 "screenshot or quit)"},
         BadLine{"at 1 Key down A",
-                "unknown command 'Key' (expected key, tap, press, release, joystick, move, dump, "
+                "unknown command 'Key' (expected key, pad, tap, press, release, joystick, move, dump, "
                 "screenshot or quit)"},
         BadLine{"at 1 key", "key: missing 'down' or 'up'"},
         BadLine{"at 1 key sideways A", "key: expected 'down' or 'up', found 'sideways'"},
@@ -95,7 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"at 1 move Player 1e300 0", "move: the position is farther than 1e9 units from the origin"},
         BadLine{"at 1 dump", "dump: missing the file name"},
         BadLine{"at 1 screenshot", "screenshot: missing the file name"},
-        BadLine{"at 1 quit now", "unexpected 'now' after the quit command"}));
+        BadLine{"at 1 quit now", "unexpected 'now' after the quit command"},
+        BadLine{"at 1 pad", "pad: missing 'down', 'up' or 'stick'"},
+        BadLine{"at 1 pad hold A", "pad: expected 'down', 'up' or 'stick', found 'hold'"},
+        BadLine{"at 1 pad down", "pad: missing the button name"},
+        BadLine{"at 1 pad down Z", "unknown pad button 'Z'"},
+        BadLine{"at 1 pad up A B", "unexpected 'B' after the pad command"},
+        BadLine{"at 1 pad stick 1", "missing the pad stick's y"},
+        BadLine{"at 1 pad stick 0 -1.5", "pad stick: y must be between -1 and 1, found -1.5"}));
+
+TEST(ScriptTest, PadCommandsNameAButtonOrTheStick) {
+  const auto parsed = kw::ParseScript("at 1 pad down rt\nat 2 pad up LB\nat 3 pad stick 0.5 -1\n", "pad.txt");
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  const auto& c = parsed.script->commands;
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].kind, Kind::Pad);
+  EXPECT_EQ(c[0].button, kw::PadButton::RightTrigger);
+  EXPECT_TRUE(c[0].down);
+  EXPECT_EQ(kw::DescribeCommand(c[1]), "pad up LB");
+  EXPECT_EQ(c[2].kind, Kind::PadStick);
+  EXPECT_EQ(c[2].value, kw::Vec2(0.5f, -1));
+}
 
 TEST(ScriptTest, AFileThatCannotBeReadIsNamed) {
   const auto parsed = kw::ParseScriptFile("/no/such/folder/run.txt");

@@ -105,6 +105,39 @@ TEST_F(PlayerControllerTest, TheJoystickCountsOnlyByItsDirectionAndOverridesTheK
   ExpectNear(Velocity(), kw::Vec2(-0.70710678f, 0.70710678f) * kStepGain);
 }
 
+// The gamepad's stick walks by its direction as the on-screen joystick does, within the same
+// dead zone, over the keys and under the on-screen joystick.
+TEST_F(PlayerControllerTest, ThePadsStickIsASecondJoystickWithTheSameDeadZone) {
+  struct Case {
+    const char* what;
+    kw::Vec2 pad;
+    kw::Vec2 onScreen;  // (0, 0): at rest
+    kw::Vec2 push;      // the unit direction of the push
+  };
+  const float diagonal = 0.70710678f;
+  const Case cases[] = {
+      {"a slight deflection pushes fully", {0, -0.3f}, {0, 0}, {0, -1}},
+      {"inside the dead zone the keys walk", {0.1f, 0.05f}, {0, 0}, {-diagonal, diagonal}},
+      {"the stick over the keys", {0.6f, 0.6f}, {0, 0}, {diagonal, diagonal}},
+      {"the on-screen joystick over the stick", {0.9f, 0}, {0, 0.5f}, {0, 1}},
+  };
+  kw::Joystick& stick = AddJoystick();
+  ASSERT_EQ(stick.deadZone, 0.15f);
+  Spawn();
+  Keys({kw::Key::A, kw::Key::W}, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kw::InputSystem::Of(world).FeedGamepadStick(c.pad);
+    if (c.onScreen == kw::Vec2(0))
+      stick.Release();
+    else
+      stick.Hold(c.onScreen);
+    player->GetComponent<kw::Body>()->SetVelocity(kw::Vec2(0));
+    Step();
+    ExpectNear(Velocity(), c.push * kStepGain);
+  }
+}
+
 TEST_F(PlayerControllerTest, TheSpeedMultiplierScalesThePush) {
   PlayerController& controller = Spawn();
   controller.moveSpeedMulti = 1.3f;

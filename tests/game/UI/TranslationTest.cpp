@@ -17,6 +17,8 @@
 #include "engine/text/Language.h"
 #include "engine/text/Utf8.h"
 #include "game/Game/GameManager.h"
+#include "game/UI/BugReportController.h"
+#include "game/UI/ControlsPage.h"
 #include "game/Game/GameSceneController.h"
 
 namespace {
@@ -46,7 +48,12 @@ void CollectTexts(const nlohmann::json& json, std::set<std::string>& texts) {
 
 std::set<std::string> GameTexts() {
   std::set<std::string> texts = {GameSceneController::kOpening, GameManager::kEndingAMessage,
-                                 GameManager::kEndingBMessage};
+                                 GameManager::kEndingBMessage,       BugReportController::kSaved,
+                                 BugReportController::kDownloaded,   BugReportController::kFailed,
+                                 ControlsPage::kWaitingForKey,       ControlsPage::kWaitingForPad,
+                                 ControlsPage::kChosen,              ControlsPage::kTaken,
+                                 ControlsPage::kReset,               ControlsPage::kNone};
+  for (const ControlsPage::Entry& entry : ControlsPage::Entries()) texts.insert(entry.name);
   for (const auto& entry : fs::recursive_directory_iterator(KW_ASSETS_DIR)) {
     const fs::path& file = entry.path();
     if (file.extension() != ".json" || file.parent_path().filename() == "Text") continue;
