@@ -115,7 +115,7 @@ class ForestSoak : public kw::System {
   ForestSoak(kw::Automation& automation, std::uint64_t seed) : hands_(automation), random_(seed + 1) {}
 
   void Poll(kw::World& world) override {
-    hands_.Release();
+    hands_.Release(world);
     const double now = world.time().time;
     PlayerHealthController* player = world.FindObjectOfType<PlayerHealthController>();
     if (!player) return;
