@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes everything the browser build needs that is not in the tree, on a fresh Debian 12:
-#   - the Debian packages of web-packages.txt (emscripten, chromium, ...), and npm when missing;
+#   - the Debian packages of web-packages.txt (emscripten, chromium, nodejs, ...);
 #   - Box2D and Recast/Detour for wasm, built with emscripten from Debian's source packages of
 #     the versions the native build links (a deb-src line is added when apt has none).
 # Idempotent: a second run with everything in place does nothing.
@@ -10,16 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 deps=$(realpath -m "$1")
 export NODE_PATH=/usr/share/nodejs
 
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-  command -v sudo >/dev/null 2>&1 && as_root=(sudo)
-fi
-
 bash "$here/setup-deps.sh" "$here/web-packages.txt"
-if ! command -v npm >/dev/null 2>&1; then
-  echo "web-deps: installing npm"
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends npm >/dev/null
-fi
 
 stamp="$deps/libraries.stamp"
 box2d_version=$(dpkg-query -W -f='${source:Version}' libbox2d-dev)
