@@ -93,6 +93,7 @@ void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& 
     const double dt = kw::DecimalSeconds(automation.NextFrameTime(frameTime));
     if (options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds) break;
     world.Frame(dt);
+    app::SaveStoreIfDue(world);
   }
 }
 

@@ -196,7 +196,15 @@ bool Prefs::Save() {
   if (const auto error = SyncFolder(folder)) return fail(*error);
 
   dirty_ = false;
+  if (afterWrite_) afterWrite_();
   return true;
+}
+
+bool Prefs::SaveIfDue(double nowSeconds, double minInterval) {
+  if (!dirty_) return true;
+  if (lastWrite_ && nowSeconds - *lastWrite_ < minInterval && nowSeconds >= *lastWrite_) return true;
+  lastWrite_ = nowSeconds;  // a failed write waits its interval too, so it is not retried every frame
+  return Save();
 }
 
 }  // namespace kw

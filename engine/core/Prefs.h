@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace kw {
@@ -36,12 +38,23 @@ class Prefs {
   bool Save();
   bool dirty() const { return dirty_; }
 
+  // The write-when-changed save, called once a frame: writes (through Save) only when the
+  // store is dirty and at least `minInterval` seconds of `nowSeconds` (any steady clock)
+  // have passed since the last write, so a burst of changes costs one write. Returns
+  // false only when a write was tried and failed.
+  bool SaveIfDue(double nowSeconds, double minInterval = 0.25);
+
+  // Called after every successful write of the file (a browser build syncs its storage).
+  void SetAfterWrite(std::function<void()> hook) { afterWrite_ = std::move(hook); }
+
  private:
   void Load();
 
   std::filesystem::path file_;
   std::map<std::string, std::string> values_;
   bool dirty_ = false;
+  std::optional<double> lastWrite_;  // the SaveIfDue clock at the last write it made
+  std::function<void()> afterWrite_;
 };
 
 }  // namespace kw

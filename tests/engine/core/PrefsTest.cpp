@@ -121,6 +121,37 @@ TEST_F(PrefsTest, OnlyRealChangesMakeTheStoreDirty) {
   EXPECT_FALSE(fs::exists(file_));
 }
 
+TEST_F(PrefsTest, SaveIfDueCoalescesChangesAndTellsAfterEachWrite) {
+  Prefs prefs(file_);
+  int writes = 0;
+  prefs.SetAfterWrite([&] { ++writes; });
+  EXPECT_TRUE(prefs.SaveIfDue(0.0));  // nothing changed: nothing written
+  EXPECT_EQ(writes, 0);
+  EXPECT_FALSE(fs::exists(file_));
+
+  prefs.SetString("k", "1");
+  EXPECT_TRUE(prefs.SaveIfDue(10.0));  // the first change is written at once
+  EXPECT_EQ(writes, 1);
+  prefs.SetString("k", "2");
+  EXPECT_TRUE(prefs.SaveIfDue(10.1));  // too soon after the last write
+  prefs.SetString("k", "3");
+  EXPECT_TRUE(prefs.SaveIfDue(10.2));
+  EXPECT_EQ(writes, 1);
+  EXPECT_TRUE(prefs.dirty());
+  EXPECT_EQ(Prefs(file_).GetString("k"), "1");
+  EXPECT_TRUE(prefs.SaveIfDue(10.25));  // the burst is written once
+  EXPECT_EQ(writes, 2);
+  EXPECT_FALSE(prefs.dirty());
+  EXPECT_EQ(Prefs(file_).GetString("k"), "3");
+
+  prefs.SetString("k", "4");
+  EXPECT_TRUE(prefs.SaveIfDue(3.0));  // a clock that went back does not hold the write off
+  EXPECT_EQ(writes, 3);
+  prefs.SetString("k", "5");
+  EXPECT_TRUE(prefs.Save());  // the immediate flush ignores the interval
+  EXPECT_EQ(writes, 4);
+}
+
 TEST_F(PrefsTest, MissingFileGivesAnEmptyStoreQuietly) {
   LogCapture log;
   Prefs prefs(file_);
