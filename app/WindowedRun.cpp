@@ -1,5 +1,6 @@
 #include "app/WindowedRun.h"
 
+#include "app/EndSignals.h"
 #include "app/MapImage.h"
 
 #include <chrono>
@@ -77,7 +78,7 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
   const bool capture = options.screenshot.has_value() || automation.screenshotAhead();
   bool requested = false;
   Clock::time_point last = Clock::now();
-  while (!world.quitRequested()) {
+  while (!world.quitRequested() && !EndSignal()) {
     float dt = options.frameTime;
     if (!capture) {
       const Clock::time_point now = Clock::now();
