@@ -1,5 +1,6 @@
 #include "app/WindowedRun.h"
 
+#include "app/EndSignals.h"
 #include "app/MapImage.h"
 
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowSystem.h"
@@ -54,6 +56,11 @@ bool StartRenderer(kw::RenderSystem& renderer) {
   return false;
 }
 
+void SaveStoreIfDue(kw::World& world) {
+  if (kw::Prefs* prefs = world.prefs())
+    prefs->SaveIfDue(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+}
+
 int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer, const Options& options,
                 kw::Automation& automation) {
   // The window's keys and mouse go through the automation, so a recording keeps them.
@@ -71,7 +78,7 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
   const bool capture = options.screenshot.has_value() || automation.screenshotAhead();
   bool requested = false;
   Clock::time_point last = Clock::now();
-  while (!world.quitRequested()) {
+  while (!world.quitRequested() && !EndSignal()) {
     float dt = options.frameTime;
     if (!capture) {
       const Clock::time_point now = Clock::now();
@@ -88,6 +95,7 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
     renderer.SetDrawEveryFrame(!(options.screenshot && !requested) && !automation.screenshotAhead());
     const Clock::time_point frameStart = Clock::now();
     world.Frame(frame);
+    SaveStoreIfDue(world);
     // A run that ends with its picture has it in the file: showing it would only keep the
     // closing game on the screen while the frame is sent to the window system.
     const bool endsWithPicture = requested && !options.seconds;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/EndSignals.h"
 #include "app/WindowedRun.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
@@ -89,10 +90,11 @@ std::optional<std::filesystem::path> LastPlayRecording() {
 
 // Runs frames until the game quits or, when asked, `seconds` of game time have passed.
 void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& automation, float frameTime) {
-  while (!world.quitRequested()) {
+  while (!world.quitRequested() && !app::EndSignal()) {
     const double dt = kw::DecimalSeconds(automation.NextFrameTime(frameTime));
     if (options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds) break;
     world.Frame(dt);
+    app::SaveStoreIfDue(world);
   }
 }
 
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  app::CatchEndSignals();
   if (options.headless && options.screenshot)
     std::fprintf(stderr, "kindlewood: --screenshot needs the window; ignored in a headless run\n");
 
@@ -233,7 +236,10 @@ int main(int argc, char** argv) {
   int code = window ? app::RunWindowed(world, *window, *renderer, run, automation)
                     : (RunHeadless(world, run, automation, frameTime), 0);
   automation.Finish();
-  if (bot) {
+  const int endSignal = app::EndSignal();
+  if (endSignal) {
+    kw::Log::Info(std::string("the play was ended by ") + app::SignalName(endSignal) + "; saving");
+  } else if (bot) {
     if (!bot->outcome()) {
       kw::Log::Error("bot: the run ended before the bot reached an ending");
       code = 1;
@@ -252,6 +258,8 @@ int main(int argc, char** argv) {
                  prefs.path().c_str());
     if (code == 0) code = 1;
   }
+  // Ended by a signal, the play was still saved; the exit code says what ended it.
+  if (endSignal) code = 128 + endSignal;
 #if !KW_LEAK_CHECKED
   // Everything the player has is saved by now. The window, and the GL driver's threads and
   // compiled shaders behind it, are left to the system, which drops them at once: taking them

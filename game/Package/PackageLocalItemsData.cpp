@@ -131,11 +131,19 @@ void PackageLocalItemsData::LoadPackageLocalData() {
   FirePackageChanged();
 }
 
+void PackageLocalItemsData::EndFrame(kw::World&) {
+  if (!packageLocalItemList || burningTime == storedBurningTime_ || !world_ || !world_->prefs()) return;
+  storedBurningTime_ = burningTime;
+  if (auto text = PackageLocalItemsJson::WriteBurningTime(burningTime))
+    world_->prefs()->SetString(kBurningTimeKey, *text);
+}
+
 void PackageLocalItemsData::SavePackageLocalData() {
   kw::Prefs* prefs = world_ ? world_->prefs() : nullptr;
   if (!packageLocalItemList) packageLocalItemList.emplace();
   if (!prefs) return;
   // A value that would not read back is never written: the store keeps what it had.
+  storedBurningTime_ = burningTime;
   if (auto text = PackageLocalItemsJson::WriteBurningTime(burningTime))
     prefs->SetString(kBurningTimeKey, *text);
   else

@@ -61,6 +61,11 @@ class PackageLocalItemsData : public kw::System {
   // saves the store's file).
   void SavePackageLocalData();
 
+  // Once the package is loaded, a burning time that changed goes into the preference store
+  // after each frame (the package goes in when it changes), so the app's coalesced save
+  // keeps both on disk during play.
+  void EndFrame(kw::World& world) override;
+
   // Entries in the package (0 while there is none).
   std::size_t count() const { return packageLocalItemList ? packageLocalItemList->size() : 0; }
 
@@ -71,4 +76,5 @@ class PackageLocalItemsData : public kw::System {
   void FirePackageChanged();
 
   kw::World* world_;
+  float storedBurningTime_ = -1;  // the burning time last put into the preference store
 };
