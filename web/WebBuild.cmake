@@ -67,16 +67,17 @@ function(kw_web_engine_libraries)
 endfunction()
 
 # The page's files: kindlewood.js and .wasm from emcc, kindlewood.data with the assets, the
-# generated art and sounds and the font, and our own index.html.
+# generated art and sounds and the font (web/make-site.py lays out the site with our own page).
 function(kw_web_app target)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sBINARYEN_EXTRA_PASSES=-Oz
     -sEXPORTED_FUNCTIONS=_main,_kw_web_state_dump,_kw_web_element_center,_kw_web_frame_ms,_kw_web_audio_state
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,allocateUTF8,FS -lidbfs.js
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${KW_WEB_GENERATED}@/generated"
     "SHELL:--preload-file ${KW_WEB_FONT}@/font/kindlewood.ttf")
-  set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html $<TARGET_FILE_DIR:${target}>/index.html)
+  # The data file is made at the link: it is linked again when a packed file changes (the
+  # lists are looked at again by every build).
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/* ${KW_WEB_GENERATED}/*)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${packed};${KW_WEB_FONT}")
 endfunction()

@@ -148,13 +148,11 @@ export async function launch(executablePath, args) {
 
   return {
     // A page in a context of its own (its own storage, like a fresh profile), sized as a phone.
-    async newPage({ width, height, scale = 1, storageOf = null }) {
-      const browserContextId = storageOf?.context ??
-        (await connection.send('Target.createBrowserContext', {})).browserContextId;
+    async newPage({ width, height, scale = 1 }) {
+      const { browserContextId } = await connection.send('Target.createBrowserContext', {});
       const { targetId } = await connection.send('Target.createTarget', { url: 'about:blank', browserContextId });
       const { sessionId } = await connection.send('Target.attachToTarget', { targetId, flatten: true });
       const page = new Page(connection, sessionId, targetId);
-      page.context = browserContextId;
       await Promise.all([page.send('Page.enable'), page.send('Runtime.enable'), page.send('Inspector.enable')]);
       await page.setViewport({ width, height, scale });
       await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });

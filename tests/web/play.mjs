@@ -38,17 +38,18 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 
 const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 const args = ['--headless=new', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--lang=zh-CN'];
+  '--disable-component-update', '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium refuses to start as root without it
 const browser = await launch(executablePath, args);
 const timer = setTimeout(() => { console.log('FAIL the test took over 600 s'); process.exit(1); }, 600_000);
 
 // A page on a phone of `width` x `height` CSS pixels at `scale` device pixels each.
-async function open({ width = 800, height = 360, scale = 3, before = null, storageOf = null } = {}) {
-  const page = await browser.newPage({ width, height, scale, storageOf });
+// The browser's language is Chinese unless `language` says otherwise.
+async function open({ width = 800, height = 360, scale = 3, before = null, language = 'zh-CN' } = {}) {
+  const page = await browser.newPage({ width, height, scale });
   page.log = [];
   page.onLog((line) => page.log.push(line));
+  await page.addInitScript((language) => Object.defineProperty(navigator, 'language', { get: () => language }), language);
   if (before) await page.addInitScript(before);
   return page;
 }
@@ -186,13 +187,13 @@ async function playOnAPhone() {
     check(!(await state(page)).settings, 'the settings close again');
   }
 
-  // The keyboard of a desktop browser: D walks right.
+  // The keyboard of a desktop browser: A walks left (back the way the joystick came).
   const beforeKey = (await state(page)).player;
-  await page.key('down', 'd');
+  await page.key('down', 'a');
   await page.wait(800);
-  await page.key('up', 'd');
+  await page.key('up', 'a');
   const afterKey = (await state(page)).player;
-  check(afterKey[0] > beforeKey[0] + 0.3, `the D key walks the player right (x ${beforeKey[0]} -> ${afterKey[0]})`);
+  check(afterKey[0] < beforeKey[0] - 0.3, `the A key walks the player left (x ${beforeKey[0]} -> ${afterKey[0]})`);
 
   let warm = 0;
   await waitFor(page, async () => (warm = await warmPixels(page, screenshotPath)) > 30, 90);
@@ -256,12 +257,171 @@ async function spoiledSound() {
   check(line !== undefined && ran && broke.length === 0,
     `a broken sound is reported and the game plays on (${line ?? (broke.join(' | ') || 'nothing said')})`);
   if (!line) showLog(page, 'the page');
+  const toast = await page.evaluate(() => document.getElementById('toast').textContent);
+  check(toast.includes('损坏'), `and says so on the screen ("${toast}")`);
   await page.close();
+}
+
+// Straight after a change of the volume the page is reloaded, twenty times, with no time to
+// hide it first: every change comes back.
+async function reloadsKeepEverything() {
+  console.log('-- twenty reloads straight after a change');
+  const page = await open();
+  page.log.length = 0;
+  await page.goto(url + '?scene=1');
+  await running(page);
+  const slider = () => page.evaluate(() => {
+    const dump = JSON.parse(Module.UTF8ToString(Module._kw_web_state_dump()));
+    return dump.objects.find((o) => o.path.endsWith('/VolumeSlider'))?.components.Slider.value;
+  });
+  let kept = 0, lost = [];
+  for (let round = 0; round < 20; round++) {
+    await waitFor(page, async () => (await centre(page, 'SettingButton')) !== null, 20);
+    await tapElement(page, 'SettingButton');
+    const at = await centre(page, 'VolumeSlider');
+    const before = await slider();
+    if (at) await tap(page, [at[0] - 60 + 6 * round, at[1]]);
+    await waitFor(page, async () => (await slider()) !== before, 5);
+    const set = await slider();
+    page.log.length = 0;
+    await page.reload();  // at once: the change is not a second old
+    await running(page);
+    const store = await stored(page);
+    const back = typeof store === 'object' ? parseFloat(store.AudioMixerVolume) : NaN;
+    if (Math.abs(back - set) < 1e-3) kept++;
+    else lost.push(`round ${round}: set ${set}, came back ${back} (${JSON.stringify(store).slice(0, 80)})`);
+  }
+  check(kept === 20, `every change came back after its reload (${kept} of 20${lost.length ? ': ' + lost.join('; ') : ''})`);
+  await page.close();
+}
+
+// Without the browser's storage the game plays, and says once that nothing will be kept.
+async function withoutStorage(what, before, language = 'zh-CN', expected = '不会保留') {
+  console.log(`-- ${what} (${language})`);
+  const page = await open({ before, language });
+  const started = Date.now();
+  const ran = await visit(page);
+  const toast = await page.evaluate(() => document.getElementById('toast').textContent);
+  check(ran && toast.includes(expected), `${what}: the game plays after ${((Date.now() - started) / 1000).toFixed(1)} s and says nothing will be kept ("${toast}")`);
+  const errors = errorsOf(page);
+  check(errors.length === 0, `${what}: no errors${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  await page.close();
+}
+
+// What stops the game is said on the page, with what to do.
+async function fatal(what, expected, { before = null, spoiling = null } = {}) {
+  console.log(`-- ${what}`);
+  spoil = spoiling;
+  const page = await open({ before });
+  page.log.length = 0;
+  await page.goto(url);
+  const shown = () => page.evaluate(() => document.getElementById('fatal').classList.contains('shown') &&
+    document.getElementById('fatal-text').textContent);
+  await waitFor(page, async () => (await shown()) !== false, 30);
+  const text = await shown();
+  check(text === expected, `${what}: the page says "${text}"`);
+  spoil = null;
+  await page.close();
+}
+
+// A page cannot close its tab: the start menu's leave button gives a fresh start menu, which
+// starts the game as the first one did.
+async function leaveButton() {
+  console.log('-- the start menu\'s leave button');
+  const page = await open();
+  await visit(page);
+  await tapElement(page, 'ExitButton');
+  await page.wait(500);
+  check(await tapElement(page, 'ConfirmButton'), 'the leave button asks, and the page can confirm');
+  check(await waitFor(page, async () => said(page, '[info] the game was left: back to the start menu') ||
+    said(page, 'the game was left: back to the start menu'), 10), 'leaving comes back to the start menu');
+  await page.wait(1000);
+  await tapElement(page, 'StartButton');
+  check(await waitFor(page, async () => (await state(page)).scene === 1, 60), 'and its start button starts the game');
+  const errors = errorsOf(page);
+  check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join(' | ') : ''}`);
+  await page.close();
+}
+
+// Installed, the page plays with no network: the service worker's copy serves it.
+async function offline() {
+  console.log('-- offline');
+  const page = await open();
+  await visit(page);
+  const controlled = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    return true;
+  });
+  await reload(page);  // now under the service worker
+  const port = server.address().port;
+  await new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); });
+  const ran = await reload(page);
+  check(controlled && ran, 'with the server gone, the page loads again from its offline copy and the game runs');
+  await tapElement(page, 'StartButton');
+  check(await waitFor(page, async () => (await state(page)).scene === 1, 60), 'and plays offline');
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  await page.close();
+}
+
+// The frame time at a phone's three sizes, with the drawing buffer capped and at full pixels.
+async function frameTimes() {
+  console.log('-- frame times (software WebGL: swiftshader on the CPU)');
+  const rows = [];
+  for (const scale of [3, 2, 1]) {
+    const row = [`${800 * scale}x${360 * scale}`];
+    for (const cap of ['', '&cap=8,100000000']) {
+      const page = await open({ scale });
+      page.log.length = 0;
+      await page.goto(url + '?scene=1' + cap);
+      await running(page);
+      await page.wait(6000);
+      const [interval, work] = await frameMs(page);
+      const buffer = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
+      row.push(`${interval.toFixed(1)} ms (game ${work.toFixed(1)} ms, buffer ${buffer})`);
+      await page.close();
+    }
+    rows.push(row);
+  }
+  console.log('  device pixels   capped (default)                      full device pixels');
+  for (const row of rows) console.log(`  ${row[0].padEnd(14)}  ${row[1].padEnd(36)}  ${row[2]}`);
 }
 
 try {
   await playOnAPhone();
   await spoiledSound();
+  await reloadsKeepEverything();
+  await withoutStorage('no IndexedDB', () => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }));
+  await withoutStorage('an IndexedDB that never answers', () => { indexedDB.open = () => ({}); }, 'en-GB', 'will not be kept');
+  await leaveButton();
+  await offline();
+  await fatal('no WebGL 2', '这个浏览器无法绘制游戏（需要 WebGL 2）。请换用较新的浏览器，或在设置中打开硬件加速。', {
+    before: () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function(type, ...rest) {
+        return type === 'webgl2' ? null : get.call(this, type, ...rest);
+      };
+    },
+  });
+  await fatal('a corrupt wasm', '游戏文件已损坏或不完整。请重新加载。', {
+    spoiling: (name, response) => {
+      if (!name.endsWith('.wasm')) return false;
+      const bytes = readFileSync(join(site, name));
+      bytes[bytes.length >> 1] ^= 0xff;
+      response.writeHead(200, { 'Content-Type': 'application/wasm' }).end(bytes);
+      return true;
+    },
+  });
+  await fatal('a data file cut short', '游戏文件已损坏或不完整。请重新加载。', {
+    spoiling: (name, response) => {
+      if (!name.endsWith('.data')) return false;
+      response.writeHead(200).end(readFileSync(join(site, name)).subarray(0, 100000));
+      return true;
+    },
+  });
+  await fatal('a data file that is not there', '游戏文件下载失败。请检查网络后重新加载。', {
+    spoiling: (name, response) => name.endsWith('.data') && (response.writeHead(404).end(), true),
+  });
+  await frameTimes();
 } catch (error) {
   check(false, `the test ran to its end (${error.stack})`);
 } finally {
