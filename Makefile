@@ -3,7 +3,7 @@
 #   make test   installs what is missing, builds, and runs every test (also under ASan + UBSan,
 #               built with Clang, with a few seconds of every fuzz harness; and the browser build
 #               played in chromium)
-#   make web    the browser build (emscripten) in build-web/site; make web-serve serves it
+#   make web    the browser build (emscripten) in build-web/site; make web-serve serves it (gzip)
 # and one more for long fuzzing:
 #   make fuzz   every fuzz harness for FUZZ_SECONDS (FUZZ_JOBS at once), then KILLS kills of a save
 
@@ -51,8 +51,7 @@ web: deps
 	@bash scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
 
 web-serve: web
-	@echo "serving the page on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C ends it)"
-	@/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+	@/usr/bin/python3 web/serve.py $(WEB_BUILD)/site $(WEB_PORT)
 
 fuzz: build-asan
 	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(KILLS)

@@ -33,13 +33,9 @@ cmake --build "$out/game" -j "$jobs" >"$out/build.log" 2>&1 || { grep -E "error|
 
 /usr/bin/python3 "$root/web/make-site.py" "$out/game/app" "$root/web" "$out/site"
 
-# The size table: each file the page downloads, and what the data file holds, gzipped (-9).
+# The size table: each file the page downloads, gzipped (-9) as make web-serve sends it (the
+# installed page's larger icon is fetched only when it is added to a home screen).
 gz() { gzip -9c "$1" | wc -c; }
-sum_gz() { # the gzipped bytes of every file under a folder, each on its own
-  local total=0 f
-  while IFS= read -r -d '' f; do total=$((total + $(gz "$f"))); done < <(find "$@" -type f -print0)
-  echo $total
-}
 kb() { awk -v b="$1" 'BEGIN { printf "%8.1f KB", b / 1024 }'; }
 echo
 echo "web: what the page downloads (gzipped)"
@@ -50,15 +46,17 @@ for f in index.html "$(cd "$out/site" && ls kindlewood.*.js)" "$(cd "$out/site" 
   total=$((total + size))
   printf '  %-30s %s  (%s raw)\n' "$f" "$(kb "$size")" "$(kb "$(stat -c %s "$out/site/$f")")"
 done
-echo "  kindlewood.data holds:"
-printf '    %-20s %s\n' "art (Sprites)" "$(kb "$(sum_gz "$out/generated/Sprites")")"
-printf '    %-20s %s\n' "sounds (Audio)" "$(kb "$(sum_gz "$out/generated/Audio")")"
-printf '    %-20s %s\n' "glyphs (font)" "$(kb "$(gz "$out/font/kindlewood.ttf")")"
-printf '    %-20s %s\n' "scenes and data" "$(kb "$(sum_gz "$root/assets")")"
-printf '  %-22s %s  of %s\n' "total" "$(kb "$total")" "$(kb "$budget")"
+# What the data file holds, raw (its parts add up to its raw size, less emscripten's index).
+raw() { find "$@" -type f -printf '%s\n' | awk '{ t += $1 } END { print t + 0 }'; }
+echo "  kindlewood.*.data holds (raw):"
+printf '    %-28s %s\n' "art (Sprites)" "$(kb "$(raw "$out/generated/Sprites")")"
+printf '    %-28s %s\n' "sounds (Audio)" "$(kb "$(raw "$out/generated/Audio")")"
+printf '    %-28s %s\n' "glyphs (font)" "$(kb "$(raw "$out/font/kindlewood.ttf")")"
+printf '    %-28s %s\n' "scenes and data" "$(kb "$(raw "$root/assets")")"
+printf '  %-30s %s  of %s\n' "total (sent, gzipped)" "$(kb "$total")" "$(kb "$budget")"
 if ((total > budget)); then
   echo "web: over the budget by $(kb $((total - budget)))"
   exit 1
 fi
-printf '  %-22s %s\n' "room left" "$(kb $((budget - total)))"
+printf '  %-30s %s\n' "room left" "$(kb $((budget - total)))"
 echo "web: the page is in $out/site (make web-serve serves it)"

@@ -68,7 +68,7 @@ for size in (192, 512):
     name = f'icon-{size}.png'
     if not (site / name).exists():
         icon(size).save(site / name, optimize=True)
-    kept.add(name)
+kept.add('icon-192.png')  # the larger icon is for a home screen, fetched when the page is added
 
 manifest = {
     'name': 'Kindlewood', 'short_name': 'Kindlewood', 'lang': 'zh',
@@ -94,5 +94,5 @@ write_if_changed(site / 'sw.js', worker)
 kept.add('sw.js')
 
 for old in site.iterdir():  # files of older builds
-    if old.name not in kept:
+    if old.name not in kept | {'icon-512.png'}:
         old.unlink() if old.is_file() else shutil.rmtree(old)
