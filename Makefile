@@ -41,11 +41,14 @@ play: build
 
 test: WERROR = ON
 test: build build-asan web
-	@echo "== tests (release build)"
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@echo "== tests (Clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzz harnesses)"
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@echo "== tests (release build)"; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); release=$$?; \
+	echo "== tests (Clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzz harnesses)"; \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); sanitised=$$?; \
+	echo "== release build: $$([ $$release = 0 ] && echo passed || echo FAILED);" \
+		"sanitised build: $$([ $$sanitised = 0 ] && echo passed || echo FAILED)"; \
+	[ $$release = 0 ] && [ $$sanitised = 0 ]
 
 web: deps
 	@bash scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
