@@ -13,6 +13,9 @@
 #endif
 
 #include "engine/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebPage.h"
+#endif
 
 namespace kw {
 
@@ -121,10 +124,15 @@ int Window::framebufferHeight() const {
 }
 
 float Window::pixelsPerPoint() const {
+#ifdef __EMSCRIPTEN__
+  // A point is a CSS pixel; the page sizes the drawing buffer itself (within its pixel cap).
+  return web::CanvasPixelsPerCssPixel();
+#else
   int w = 0, h = 0, fw = 0, fh = 0;
   glfwGetWindowSize(window_, &w, &h);
   glfwGetFramebufferSize(window_, &fw, &fh);
   return w > 0 ? static_cast<float>(fw) / static_cast<float>(w) : 1.0f;
+#endif
 }
 
 void Window::ToggleFullscreen() {
