@@ -220,8 +220,8 @@ EMSCRIPTEN_KEEPALIVE const char* kw_web_state_dump() {
   return game->dump.c_str();
 }
 
-// The centre of the interface element `name` in canvas pixels into out[0], out[1]; false
-// when there is no such active element.
+// The centre of the interface element `name` in canvas pixels into out[0], out[1], and its
+// width and height into out[2], out[3]; false when there is no such active element.
 EMSCRIPTEN_KEEPALIVE int kw_web_element_center(const char* name, float* out) {
   if (!game || !game->world) return 0;
   kw::World& world = *game->world;
@@ -231,6 +231,8 @@ EMSCRIPTEN_KEEPALIVE int kw_web_element_center(const char* name, float* out) {
   if (!rect) return 0;
   out[0] = rect->center().x;
   out[1] = rect->center().y;
+  out[2] = rect->max.x - rect->min.x;
+  out[3] = rect->max.y - rect->min.y;
   return 1;
 }
 

@@ -74,16 +74,18 @@ const reload = async (page) => {
   return running(page);
 };
 
-// Where an element of the interface is, in CSS pixels.
-const centre = (page, name) => page.evaluate((name) => {
+// Where an element of the interface is, in CSS pixels: [x, y] of its centre, then its width
+// and height.
+const rectOf = (page, name) => page.evaluate((name) => {
   if (!window.Module || !Module._kw_web_element_center) return null;
-  const out = Module._malloc(8);
+  const out = Module._malloc(16);
   const found = Module.ccall('kw_web_element_center', 'number', ['string', 'number'], [name, out]);
   const perCss = Module.canvas.width / Module.canvas.clientWidth;
-  const at = found ? [Module.HEAPF32[out >> 2] / perCss, Module.HEAPF32[(out >> 2) + 1] / perCss] : null;
+  const rect = found ? [0, 1, 2, 3].map((i) => Module.HEAPF32[(out >> 2) + i] / perCss) : null;
   Module._free(out);
-  return at;
+  return rect;
 }, name);
+const centre = async (page, name) => (await rectOf(page, name))?.slice(0, 2) ?? null;
 const state = (page) => page.evaluate(() => {
   const dump = JSON.parse(Module.UTF8ToString(Module._kw_web_state_dump()));
   const find = (end) => dump.objects.find((o) => o.path === end || o.path.endsWith('/' + end));
@@ -200,6 +202,10 @@ async function playOnAPhone() {
   check(warm > 30, `the screenshot shows the flame (${warm} warm bright pixels in the middle)`);
   check((await centre(page, 'Joystick')) !== null && (await centre(page, 'Slot (0)')) !== null,
     'the HUD is on the screen with it');
+  // A thumb's size on the phone: the package's cells at least 44 CSS pixels.
+  const cell = await rectOf(page, 'HUD/Package/Cell/Slot (0)/Item');
+  check(cell && Math.min(cell[2], cell[3]) >= 44 - 0.5,
+    `a package cell takes a thumb (${cell ? cell[2].toFixed(1) + 'x' + cell[3].toFixed(1) : 'none'} CSS pixels)`);
 
   // Touches never scroll, zoom or select the page.
   const view = await page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale, selected: String(getSelection()) }));
@@ -363,27 +369,37 @@ async function offline() {
   await page.close();
 }
 
-// The frame time at a phone's three sizes, with the drawing buffer capped and at full pixels.
+// The frame time at a phone's three sizes, with the drawing buffer capped and at full pixels:
+// each pair run side by side, KW_FRAME_RUNS times (1 unless asked), the median and range.
 async function frameTimes() {
-  console.log('-- frame times (software WebGL: swiftshader on the CPU)');
-  const rows = [];
+  const runs = Number(process.env.KW_FRAME_RUNS ?? 1);
+  console.log(`-- frame times over ${runs} paired run(s) (software WebGL: swiftshader on the CPU)`);
+  const measure = async (scale, cap) => {
+    const page = await open({ scale });
+    page.log.length = 0;
+    await page.goto(url + '?scene=1' + cap);
+    await running(page);
+    await page.wait(6000);
+    const [interval, work] = await frameMs(page);
+    const buffer = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
+    await page.close();
+    return { interval, work, buffer };
+  };
+  const summary = (list) => {
+    const sorted = [...list].sort((a, b) => a - b);
+    const median = sorted[Math.floor(sorted.length / 2)];
+    return runs > 1 ? `${median.toFixed(1)} ms [${sorted[0].toFixed(1)}-${sorted.at(-1).toFixed(1)}]` : `${median.toFixed(1)} ms`;
+  };
+  console.log('  device pixels   capped (default)                        full device pixels');
   for (const scale of [3, 2, 1]) {
-    const row = [`${800 * scale}x${360 * scale}`];
-    for (const cap of ['', '&cap=8,100000000']) {
-      const page = await open({ scale });
-      page.log.length = 0;
-      await page.goto(url + '?scene=1' + cap);
-      await running(page);
-      await page.wait(6000);
-      const [interval, work] = await frameMs(page);
-      const buffer = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
-      row.push(`${interval.toFixed(1)} ms (game ${work.toFixed(1)} ms, buffer ${buffer})`);
-      await page.close();
+    const capped = [], full = [];
+    for (let i = 0; i < runs; i++) {
+      capped.push(await measure(scale, ''));
+      full.push(await measure(scale, '&cap=8,100000000'));
     }
-    rows.push(row);
+    const cell = (list) => `${summary(list.map((m) => m.interval))} (game ${summary(list.map((m) => m.work))}, ${list[0].buffer})`;
+    console.log(`  ${`${800 * scale}x${360 * scale}`.padEnd(14)}  ${cell(capped).padEnd(38)}  ${cell(full)}`);
   }
-  console.log('  device pixels   capped (default)                      full device pixels');
-  for (const row of rows) console.log(`  ${row[0].padEnd(14)}  ${row[1].padEnd(36)}  ${row[2]}`);
 }
 
 try {
