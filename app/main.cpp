@@ -98,6 +98,13 @@ void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& 
   }
 }
 
+// What the player is told on the screen when the saved game is not kept.
+std::string StoreNotice(const kw::Prefs& prefs) {
+  const char* summary = prefs.access() == kw::Prefs::Access::ReadOnly ? "存档是只读的：本局的改动不会保存。"
+                                                                       : "存档无法读取：它原样保留，本局不会保存。";
+  return std::string(summary) + "\n" + prefs.problem();
+}
+
 // The world made ready for its first frame: its systems, and its scene loaded.
 struct Prepared {
   kw::Automation* automation = nullptr;
@@ -126,6 +133,8 @@ Prepared PrepareWorld(kw::World& world, const app::Options& options, kw::Automat
   // --window size, which the window's drawing area has unless the system gives it another.
   kw::UiSystem::Of(world).SetScreenSize(
       kw::Vec2(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)));
+  if (const kw::Prefs* prefs = world.prefs(); prefs && !prefs->problem().empty())
+    kw::UiSystem::Of(world).SetNotice(StoreNotice(*prefs), 20);
   prepared.sceneExists = scene < static_cast<int>(world.buildSceneCount());
   if (!prepared.sceneExists) return prepared;
   if (!options.headless) prepared.renderer = &app::AddRenderer(world, options);
