@@ -74,6 +74,7 @@ void KeepPreferences() {
   auto& package = PackageLocalItemsData::Of(*game->world);
   if (package.packageLocalItemList) package.SavePackageLocalData();
   game->prefs->Save();
+  kw::web::FlushStorage();
 }
 
 bool BuildWorld(int scene);

@@ -39,18 +39,18 @@ def icon(size):
     draw = ImageDraw.Draw(image)
     draw.rounded_rectangle([s * 0.46, s * 0.52, s * 0.54, s * 0.86], radius=s * 0.03, fill=(110, 70, 40, 255))
 
-    def flame(width, height, base_y, colour):
+    def flame(width, height, centre_y, colour):
+        """A teardrop, its point up."""
         points = []
-        for i in range(64):
-            t = i / 63 * 2 * math.pi
-            x = math.sin(t) * width * (1 - 0.35 * (1 - math.cos(t)) / 2)
-            y = -height * (1 - math.cos(t)) / 2 * (0.6 + 0.4 * abs(math.cos(t / 2)))
-            points.append((s / 2 + x * s, base_y * s + y * s * 1.1 + abs(x) * s * 0.3))
+        for i in range(96):
+            t = i / 96 * 2 * math.pi
+            x = width * math.sin(t) * abs(math.sin(t / 2)) ** 1.6
+            points.append((s / 2 + x * s, (centre_y - height * math.cos(t)) * s))
         draw.polygon(points, fill=colour)
 
-    flame(0.17, 0.42, 0.58, (240, 120, 40, 255))
-    flame(0.1, 0.28, 0.57, (255, 200, 90, 255))
-    flame(0.05, 0.14, 0.56, (255, 245, 200, 255))
+    flame(0.2, 0.24, 0.38, (240, 120, 40, 255))
+    flame(0.13, 0.16, 0.44, (255, 200, 90, 255))
+    flame(0.07, 0.09, 0.49, (255, 245, 200, 255))
     return image.resize((size, size), Image.LANCZOS)
 
 
@@ -66,8 +66,9 @@ for key, suffix in (('js', '.js'), ('wasm', '.wasm'), ('data', '.data')):
 
 for size in (192, 512):
     name = f'icon-{size}.png'
-    if not (site / name).exists():
-        icon(size).save(site / name, optimize=True)
+    if not (site / name).exists():  # in a palette of 48 colours: a few KB, within the page's budget
+        icon(size).quantize(colors=48, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE).save(
+            site / name, optimize=True)
 kept.add('icon-192.png')  # the larger icon is for a home screen, fetched when the page is added
 
 manifest = {

@@ -57,23 +57,36 @@ EM_JS(void, kw_mount_storage, (const char* folder, int loaded, int waitMs), {
       storage.copyFailed = true;
     }
   };
-  storage.save = function() {
+  // IndexedDB gets the files at most every few seconds while the game plays (the copy above
+  // has every write at once), and at once when the page is hidden or closed.
+  storage.save = function(now) {
     if (!storage.kept) return;
     storage.copyFiles();
     if (storage.saving) {
       storage.again = true;
       return;
     }
+    var wait = storage.lastSave + storage.interval - Date.now();
+    if (!now && wait > 0) {
+      if (!storage.timer) storage.timer = setTimeout(function() { storage.timer = 0; storage.save(true); }, wait);
+      return;
+    }
+    clearTimeout(storage.timer);
+    storage.timer = 0;
     storage.saving = true;
+    storage.lastSave = Date.now();
     FS.syncfs(false, function(error) {
       storage.saving = false;
       if (error) console.warn('storage: the files cannot be kept (' + error + ')');
       if (storage.again) {
         storage.again = false;
-        storage.save();
+        storage.save(true);
       }
     });
   };
+  storage.lastSave = 0;
+  storage.interval = 2000;
+  storage.timer = 0;
 
   var database = null;
   try { database = window.indexedDB; } catch (e) {}
@@ -98,7 +111,7 @@ EM_JS(void, kw_mount_storage, (const char* folder, int loaded, int waitMs), {
 
 // clang-format off: JavaScript
 EM_JS(int, kw_storage_kept, (), { return Module.kwStorage && Module.kwStorage.kept ? 1 : 0; });
-EM_JS(void, kw_save_storage, (), { if (Module.kwStorage) Module.kwStorage.save(); });
+EM_JS(void, kw_save_storage, (int now), { if (Module.kwStorage) Module.kwStorage.save(now != 0); });
 // clang-format on
 
 }  // namespace
@@ -111,7 +124,9 @@ void MountStorage(const std::string& folder, void (*loaded)()) {
 
 bool StorageKept() { return kw_storage_kept() != 0; }
 
-void SaveStorage() { kw_save_storage(); }
+void SaveStorage() { kw_save_storage(0); }
+
+void FlushStorage() { kw_save_storage(1); }
 
 }  // namespace kw::web
 

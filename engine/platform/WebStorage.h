@@ -16,8 +16,11 @@ void MountStorage(const std::string& folder, void (*loaded)());
 // Whether the browser keeps the folder.
 bool StorageKept();
 
-// Keeps the folder's files: the localStorage copy at once, IndexedDB in the background (one
-// save at a time; changes made meanwhile are saved right after it).
+// Keeps the folder's files: the localStorage copy at once, IndexedDB in the background at
+// most every 2 s (one save at a time; changes made meanwhile are saved right after it).
 void SaveStorage();
+
+// The same, with IndexedDB's save started at once: for a page being hidden or closed.
+void FlushStorage();
 
 }  // namespace kw::web
