@@ -402,23 +402,21 @@ async function frameTimes() {
   }
 }
 
-try {
-  await playOnAPhone();
-  await spoiledSound();
-  await reloadsKeepEverything();
-  await withoutStorage('no IndexedDB', () => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true }));
-  await withoutStorage('an IndexedDB that never answers', () => { indexedDB.open = () => ({}); }, 'en-GB', 'will not be kept');
-  await leaveButton();
-  await offline();
-  await fatal('no WebGL 2', '这个浏览器无法绘制游戏（需要 WebGL 2）。请换用较新的浏览器，或在设置中打开硬件加速。', {
+// Every visit, in order; KW_WEB_ONLY=frameTimes,offline runs only those.
+const visits = {
+  playOnAPhone, spoiledSound, reloadsKeepEverything,
+  noIndexedDb: () => withoutStorage('no IndexedDB', () => Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true })),
+  indexedDbThatNeverAnswers: () => withoutStorage('an IndexedDB that never answers', () => { indexedDB.open = () => ({}); }, 'en-GB', 'will not be kept'),
+  leaveButton, offline,
+  noWebGl2: () => fatal('no WebGL 2', '这个浏览器无法绘制游戏（需要 WebGL 2）。请换用较新的浏览器，或在设置中打开硬件加速。', {
     before: () => {
       const get = HTMLCanvasElement.prototype.getContext;
       HTMLCanvasElement.prototype.getContext = function(type, ...rest) {
         return type === 'webgl2' ? null : get.call(this, type, ...rest);
       };
     },
-  });
-  await fatal('a corrupt wasm', '游戏文件已损坏或不完整。请重新加载。', {
+  }),
+  corruptWasm: () => fatal('a corrupt wasm', '游戏文件已损坏或不完整。请重新加载。', {
     spoiling: (name, response) => {
       if (!name.endsWith('.wasm')) return false;
       const bytes = readFileSync(join(site, name));
@@ -426,18 +424,25 @@ try {
       response.writeHead(200, { 'Content-Type': 'application/wasm' }).end(bytes);
       return true;
     },
-  });
-  await fatal('a data file cut short', '游戏文件已损坏或不完整。请重新加载。', {
+  }),
+  dataCutShort: () => fatal('a data file cut short', '游戏文件已损坏或不完整。请重新加载。', {
     spoiling: (name, response) => {
       if (!name.endsWith('.data')) return false;
       response.writeHead(200).end(readFileSync(join(site, name)).subarray(0, 100000));
       return true;
     },
-  });
-  await fatal('a data file that is not there', '游戏文件下载失败。请检查网络后重新加载。', {
+  }),
+  dataMissing: () => fatal('a data file that is not there', '游戏文件下载失败。请检查网络后重新加载。', {
     spoiling: (name, response) => name.endsWith('.data') && (response.writeHead(404).end(), true),
-  });
-  await frameTimes();
+  }),
+  frameTimes,
+};
+const only = process.env.KW_WEB_ONLY ? process.env.KW_WEB_ONLY.split(',') : Object.keys(visits);
+try {
+  for (const name of only) {
+    if (!visits[name]) throw new Error(`no visit "${name}" (there are ${Object.keys(visits).join(', ')})`);
+    await visits[name]();
+  }
 } catch (error) {
   check(false, `the test ran to its end (${error.stack})`);
 } finally {
