@@ -379,8 +379,11 @@ async function frameTimes() {
     page.log.length = 0;
     await page.goto(url + '?scene=1' + cap);
     await running(page);
-    await page.wait(6000);
+    // The page averages 30 frames at a time: the first average, then a fresh one.
+    await waitFor(page, async () => (await frameMs(page))[0] > 0, 30);
+    await page.wait(4000);
     const [interval, work] = await frameMs(page);
+    check(interval > 0, `a frame time at ${800 * scale}x${360 * scale}${cap ? ', full pixels' : ''} (${interval.toFixed(1)} ms)`);
     const buffer = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
     await page.close();
     return { interval, work, buffer };
