@@ -393,7 +393,7 @@ async function frameTimes() {
     const median = sorted[Math.floor(sorted.length / 2)];
     return runs > 1 ? `${median.toFixed(1)} ms [${sorted[0].toFixed(1)}-${sorted.at(-1).toFixed(1)}]` : `${median.toFixed(1)} ms`;
   };
-  console.log('  device pixels   capped (default)                        full device pixels');
+  const table = ['  device pixels   capped (default)                        full device pixels'];
   for (const scale of [3, 2, 1]) {
     const capped = [], full = [];
     for (let i = 0; i < runs; i++) {
@@ -401,8 +401,9 @@ async function frameTimes() {
       full.push(await measure(scale, '&cap=8,100000000'));
     }
     const cell = (list) => `${summary(list.map((m) => m.interval))} (game ${summary(list.map((m) => m.work))}, ${list[0].buffer})`;
-    console.log(`  ${`${800 * scale}x${360 * scale}`.padEnd(14)}  ${cell(capped).padEnd(38)}  ${cell(full)}`);
+    table.push(`  ${`${800 * scale}x${360 * scale}`.padEnd(14)}  ${cell(capped).padEnd(38)}  ${cell(full)}`);
   }
+  console.log(table.join('\n'));
 }
 
 // Every visit, in order; KW_WEB_ONLY=frameTimes,offline runs only those.
