@@ -4,6 +4,7 @@
 service worker's list of what to keep offline, the web app manifest and its icons.
    make-site.py GAME_DIR WEB_SOURCE_DIR SITE_DIR"""
 import hashlib
+import io
 import json
 import math
 import pathlib
@@ -66,9 +67,10 @@ for key, suffix in (('js', '.js'), ('wasm', '.wasm'), ('data', '.data')):
 
 for size in (192, 512):
     name = f'icon-{size}.png'
-    if not (site / name).exists():  # in a palette of 48 colours: a few KB, within the page's budget
-        icon(size).quantize(colors=48, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE).save(
-            site / name, optimize=True)
+    png = io.BytesIO()  # in a palette of 48 colours: a few KB, within the page's budget
+    icon(size).quantize(colors=48, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE).save(
+        png, format='PNG', optimize=True)
+    write_if_changed(site / name, png.getvalue())
 kept.add('icon-192.png')  # the larger icon is for a home screen, fetched when the page is added
 
 manifest = {
