@@ -52,6 +52,18 @@ std::filesystem::path AssetsDir() {
   return KW_ASSETS_DIR;
 }
 
+// Why the assets folder cannot be the game's, naming it and where it came from; empty when it can.
+std::string AssetsProblem(const std::filesystem::path& assets) {
+  std::error_code error;
+  if (std::filesystem::is_directory(assets, error)) return {};
+  const char* env = std::getenv("KINDLEWOOD_ASSETS");
+  const std::string from = env && *env ? "KINDLEWOOD_ASSETS" : "built in";
+  std::string where = "'" + assets.string() + "' (" + from;
+  std::error_code cwdError;
+  if (assets.is_relative()) where += ", from " + std::filesystem::current_path(cwdError).string();
+  return "the assets folder " + where + ") is not a folder" + (error ? " (" + error.message() + ")" : "");
+}
+
 // The art drawn at build time: the second resource root, after the assets.
 std::filesystem::path GeneratedDir() {
   if (const char* env = std::getenv("KINDLEWOOD_GENERATED"); env && *env) return env;
@@ -188,6 +200,12 @@ int main(int argc, char** argv) {
   const int scene = planned.plan->scene;  // a replay brings its own scene, seed and frame time
   const float frameTime = planned.plan->frameTime;
 
+  const std::filesystem::path assets = AssetsDir();
+  if (const std::string problem = AssetsProblem(assets); !problem.empty()) {
+    std::fprintf(stderr, "kindlewood: %s\n", problem.c_str());
+    return 2;
+  }
+
   kw::ComponentRegistry registry;
   kw::RegisterEngineComponents(registry);
   RegisterGameComponents(registry);
@@ -197,7 +215,7 @@ int main(int argc, char** argv) {
   // Torn down before the store is written: what it stores while shutting down must be in.
   std::optional<kw::World> running;
   kw::World& world = running.emplace(kw::WorldConfig{.registry = &registry,
-                                                     .resourceRoots = {AssetsDir(), GeneratedDir()},
+                                                     .resourceRoots = {assets, GeneratedDir()},
                                                      .seed = planned.plan->seed,
                                                      .prefs = &prefs});
   Prepared prepared;
@@ -222,8 +240,8 @@ int main(int argc, char** argv) {
     if (!window) return 1;
   }
   if (!prepared.sceneExists) {
-    std::fprintf(stderr, "kindlewood: there is no scene %d (the build list has %zu scenes)\n", scene,
-                 world.buildSceneCount());
+    std::fprintf(stderr, "kindlewood: there is no scene %d (the build list of the assets in '%s' has %zu scenes)\n",
+                 scene, assets.c_str(), world.buildSceneCount());
     return 2;
   }
   if (window) {
@@ -260,6 +278,10 @@ int main(int argc, char** argv) {
     }
   }
   if (options.dumpState && !automation.WriteDump(*options.dumpState)) code = 1;
+  if (world.resources().failureCount() > 0) {
+    std::fprintf(stderr, "kindlewood: the game's data has errors (see the log above)\n");
+    code = 1;
+  }
   if (automation.failed()) code = 1;
   running.reset();
   if (!prefs.Save()) {
