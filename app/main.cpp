@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
                                      .frameTime = options.frameTime,
                                      .headless = options.headless});
   if (!planned.ok()) {
-    std::fprintf(stderr, "kindlewood: %s\n", planned.error.c_str());
+    std::fprintf(stderr, "kindlewood: %s\n", kw::Printable(planned.error).c_str());
     return 2;
   }
   if (freshSeed)
