@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EndSignals.h"
+#include "app/RunLength.h"
 #include "app/WindowedRun.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
@@ -102,9 +103,10 @@ std::optional<std::filesystem::path> LastPlayRecording() {
 
 // Runs frames until the game quits or, when asked, `seconds` of game time have passed.
 void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& automation, float frameTime) {
+  app::RunLength length(options.seconds);
   while (!world.quitRequested() && !app::EndSignal()) {
     const double dt = kw::DecimalSeconds(automation.NextFrameTime(frameTime));
-    if (options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds) break;
+    if (length.StopsBefore(world, dt)) break;
     world.Frame(dt);
     app::SaveStoreIfDue(world);
   }
