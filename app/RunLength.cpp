@@ -16,8 +16,10 @@ std::uint64_t FramesIn(double seconds, double frameTime) {
 
 bool RunLength::StopsBefore(const kw::World& world, double dt) {
   if (!seconds_) return false;
-  if (frames_ == 0) frameTime_ = dt;
-  if (dt != frameTime_ || world.time().timeScale != 1) constant_ = false;
+  // The game time the frame adds: a long frame is clamped, a scaled clock scaled.
+  const double step = world.GameTimeOf(dt);
+  if (frames_ == 0) frameTime_ = step;
+  if (step != frameTime_) constant_ = false;
   const bool stops = constant_ ? frames_ >= FramesIn(*seconds_, frameTime_)
                                : world.time().time + world.GameTimeOf(dt) * 0.5 > *seconds_;
   if (!stops) ++frames_;

@@ -51,6 +51,12 @@ TEST(RunLengthTest, AConstantFrameTimeStopsAfterItsFramesAndAChangingOneByGameTi
   EXPECT_EQ(unevenFrames, 7);
   EXPECT_NEAR(other.time().time, 1.0, 1e-9);
 
+  // Frames past the world's clamp add a quarter second each: ten seconds are 40 of them.
+  app::RunLength clamped(10.0);
+  int clampedFrames = 0;
+  while (!clamped.StopsBefore(world, 1.0)) ++clampedFrames;
+  EXPECT_EQ(clampedFrames, 40);
+
   app::RunLength unlimited(std::nullopt);
   EXPECT_FALSE(unlimited.StopsBefore(world, frame));
 }
