@@ -2,6 +2,7 @@
 
 #include "app/EndSignals.h"
 #include "app/MapImage.h"
+#include "app/RunLength.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,10 +25,6 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool PastEnd(const kw::World& world, const Options& options, double dt) {
-  return options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds;
-}
 
 }  // namespace
 
@@ -78,6 +75,7 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
   const bool capture = options.screenshot.has_value() || automation.screenshotAhead();
   bool requested = false;
   Clock::time_point last = Clock::now();
+  RunLength length(options.seconds);
   while (!world.quitRequested() && !EndSignal()) {
     float dt = options.frameTime;
     if (!capture) {
@@ -86,7 +84,7 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
       last = now;
     }
     const double frame = kw::DecimalSeconds(automation.NextFrameTime(dt));
-    if (PastEnd(world, options, frame)) break;
+    if (length.StopsBefore(world, frame)) break;
     if (options.screenshot && !requested && world.time().time + world.GameTimeOf(frame) * 1.5 >= options.at) {
       renderer.RequestScreenshot(*options.screenshot);
       if (options.mapImage) FrameWholeMap(world);

@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EndSignals.h"
+#include "app/RunLength.h"
 #include "app/WindowedRun.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
@@ -52,6 +53,18 @@ std::filesystem::path AssetsDir() {
   return KW_ASSETS_DIR;
 }
 
+// Why the assets folder cannot be the game's, naming it and where it came from; empty when it can.
+std::string AssetsProblem(const std::filesystem::path& assets) {
+  std::error_code error;
+  if (std::filesystem::is_directory(assets, error)) return {};
+  const char* env = std::getenv("KINDLEWOOD_ASSETS");
+  const std::string from = env && *env ? "KINDLEWOOD_ASSETS" : "built in";
+  std::string where = "'" + assets.string() + "' (" + from;
+  std::error_code cwdError;
+  if (assets.is_relative()) where += ", from " + std::filesystem::current_path(cwdError).string();
+  return "the assets folder " + where + ") is not a folder" + (error ? " (" + error.message() + ")" : "");
+}
+
 // The art drawn at build time: the second resource root, after the assets.
 std::filesystem::path GeneratedDir() {
   if (const char* env = std::getenv("KINDLEWOOD_GENERATED"); env && *env) return env;
@@ -90,9 +103,10 @@ std::optional<std::filesystem::path> LastPlayRecording() {
 
 // Runs frames until the game quits or, when asked, `seconds` of game time have passed.
 void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& automation, float frameTime) {
+  app::RunLength length(options.seconds);
   while (!world.quitRequested() && !app::EndSignal()) {
     const double dt = kw::DecimalSeconds(automation.NextFrameTime(frameTime));
-    if (options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds) break;
+    if (length.StopsBefore(world, dt)) break;
     world.Frame(dt);
     app::SaveStoreIfDue(world);
   }
@@ -178,7 +192,7 @@ int main(int argc, char** argv) {
                                      .frameTime = options.frameTime,
                                      .headless = options.headless});
   if (!planned.ok()) {
-    std::fprintf(stderr, "kindlewood: %s\n", planned.error.c_str());
+    std::fprintf(stderr, "kindlewood: %s\n", kw::Printable(planned.error).c_str());
     return 2;
   }
   if (freshSeed)
@@ -187,6 +201,12 @@ int main(int argc, char** argv) {
         (record ? "; this play is recorded in " + record->string() + " (--replay plays it again)" : ""));
   const int scene = planned.plan->scene;  // a replay brings its own scene, seed and frame time
   const float frameTime = planned.plan->frameTime;
+
+  const std::filesystem::path assets = AssetsDir();
+  if (const std::string problem = AssetsProblem(assets); !problem.empty()) {
+    std::fprintf(stderr, "kindlewood: %s\n", problem.c_str());
+    return 2;
+  }
 
   kw::ComponentRegistry registry;
   kw::RegisterEngineComponents(registry);
@@ -197,7 +217,7 @@ int main(int argc, char** argv) {
   // Torn down before the store is written: what it stores while shutting down must be in.
   std::optional<kw::World> running;
   kw::World& world = running.emplace(kw::WorldConfig{.registry = &registry,
-                                                     .resourceRoots = {AssetsDir(), GeneratedDir()},
+                                                     .resourceRoots = {assets, GeneratedDir()},
                                                      .seed = planned.plan->seed,
                                                      .prefs = &prefs});
   Prepared prepared;
@@ -222,8 +242,8 @@ int main(int argc, char** argv) {
     if (!window) return 1;
   }
   if (!prepared.sceneExists) {
-    std::fprintf(stderr, "kindlewood: there is no scene %d (the build list has %zu scenes)\n", scene,
-                 world.buildSceneCount());
+    std::fprintf(stderr, "kindlewood: there is no scene %d (the build list of the assets in '%s' has %zu scenes)\n",
+                 scene, assets.c_str(), world.buildSceneCount());
     return 2;
   }
   if (window) {
@@ -260,6 +280,10 @@ int main(int argc, char** argv) {
     }
   }
   if (options.dumpState && !automation.WriteDump(*options.dumpState)) code = 1;
+  if (world.resources().failureCount() > 0) {
+    std::fprintf(stderr, "kindlewood: the game's data has errors (see the log above)\n");
+    code = 1;
+  }
   if (automation.failed()) code = 1;
   running.reset();
   if (!prefs.Save()) {

@@ -30,6 +30,7 @@ std::size_t ReadBytes(void* into, std::size_t size, std::size_t count, void* sou
   auto& s = *static_cast<Source*>(source);
   if (size == 0) return 0;
   const std::size_t items = std::min(count, (s.bytes.size() - s.at) / size);
+  if (items == 0) return 0;
   std::memcpy(into, s.bytes.data() + s.at, items * size);
   s.at += items * size;
   return items;

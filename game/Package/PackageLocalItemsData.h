@@ -21,7 +21,8 @@ class PackageLocalItemsData : public kw::System {
  public:
   static constexpr const char* kPackageKey = "PlayerPackageLocalItems";
   static constexpr const char* kBurningTimeKey = "PlayerBurningTime";
-  // Where an unreadable stored package is kept aside.
+  // Where an unreadable stored package is kept aside (".1", ".2", ... when an earlier one is
+  // kept there already).
   static constexpr const char* kCorruptPackageKey = "PlayerPackageLocalItems.corrupt";
   static constexpr float kMaxBurningTime = 300;
 
