@@ -3,7 +3,7 @@
 #   make test   installs what is missing, builds, and runs every test (also under ASan + UBSan,
 #               built with Clang, with a few seconds of every fuzz harness; and the browser build
 #               played in chromium)
-#   make web    the browser build (emscripten) in build-web/site; make web-serve serves it
+#   make web    the browser build (emscripten) in build-web/site; make web-serve serves it (gzip)
 # and more for long runs:
 #   make fuzz   every fuzz harness for FUZZ_SECONDS (FUZZ_JOBS at once), then KILLS kills of a save
 #   make soak   the forest played SOAK_SEEDS seeds x SOAK_MINUTES minutes headless by a wandering
@@ -45,18 +45,20 @@ play: build
 
 test: WERROR = ON
 test: build build-asan web
-	@echo "== tests (release build)"
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@echo "== tests (Clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzz harnesses)"
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@echo "== tests (release build)"; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); release=$$?; \
+	echo "== tests (Clang, AddressSanitizer + UndefinedBehaviorSanitizer, fuzz harnesses)"; \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS); sanitised=$$?; \
+	echo "== release build: $$([ $$release = 0 ] && echo passed || echo FAILED);" \
+		"sanitised build: $$([ $$sanitised = 0 ] && echo passed || echo FAILED)"; \
+	[ $$release = 0 ] && [ $$sanitised = 0 ]
 
 web: deps
 	@bash scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(JOBS)
 
 web-serve: web
-	@echo "serving the page on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C ends it)"
-	@/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+	@/usr/bin/python3 web/serve.py $(WEB_BUILD)/site $(WEB_PORT)
 
 fuzz: build-asan
 	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(KILLS)

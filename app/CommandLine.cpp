@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/automation/Recording.h"
+#include "engine/core/Log.h"
 
 namespace app {
 
@@ -68,7 +69,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return &args[++i];
     };
     auto bad = [&](const std::string& v, const char* what) {
-      result.error = arg + ": '" + v + "' is not " + what;
+      result.error = arg + ": '" + kw::Printable(v) + "' is not " + what;
     };
     auto fileName = [&]() -> const std::string* {
       const std::string* v = value("a file name");
@@ -174,7 +175,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         break;
       }
     } else {
-      result.error = "unknown argument '" + arg + "'";
+      result.error = "unknown argument '" + kw::Printable(arg) + "'";
       break;
     }
   }

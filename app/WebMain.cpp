@@ -20,7 +20,6 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/data/ComponentRegistry.h"
-#include "engine/input/InputSystem.h"
 #include "engine/platform/WebInput.h"
 #include "engine/platform/WebPage.h"
 #include "engine/platform/WebStorage.h"
@@ -61,19 +60,42 @@ struct WebGame {
   std::optional<kw::World> world;
   kw::RenderSystem* renderer = nullptr;
   kw::Vec2 canvas{0};
+  kw::web::PixelCap pixelCap;
   FrameClock clock;
   std::string dump;  // the last state dump handed to the page
 };
 
 WebGame* game = nullptr;
 
-// What the game keeps goes into the store, and the store into the browser's storage.
+// What the game keeps goes into the store, and the store into the browser's storage (the
+// store's after-write hook). Run when the page is hidden or closed, and before the game ends.
 void KeepPreferences() {
   if (!game || !game->world) return;
   kw::World::LiveScope live(*game->world);
   auto& package = PackageLocalItemsData::Of(*game->world);
   if (package.packageLocalItemList) package.SavePackageLocalData();
-  if (game->prefs->Save()) kw::web::SaveStorage();
+  game->prefs->Save();
+  kw::web::FlushStorage();
+}
+
+bool BuildWorld(int scene);
+
+// The drawing buffer's cap: the address's ?cap=RATIO,AREA (for measuring), else the store's
+// "PixelCap" setting ("RATIO AREA"), else the default.
+kw::web::PixelCap ReadPixelCap(const kw::Prefs& prefs) {
+  kw::web::PixelCap cap;
+  std::string text = kw::web::PagePixelCap();
+  if (text.empty()) text = prefs.GetString("PixelCap");
+  float ratio = 0, area = 0;
+  for (char& c : text)
+    if (c == ',') c = ' ';
+  if (std::sscanf(text.c_str(), "%f %f", &ratio, &area) == 2 && ratio >= 0.25f && area >= 64 * 64) {
+    cap.pixelsPerCssPixel = ratio;
+    cap.largestArea = area;
+  } else if (!text.empty()) {
+    kw::Log::Warning("the pixel cap \"" + text + "\" is not \"RATIO AREA\"; the default is used");
+  }
+  return cap;
 }
 
 void Frame() {
@@ -85,13 +107,14 @@ void Frame() {
 
   // The page may have turned or resized: the interface is laid out for the canvas's pixels
   // (WindowSystem reads the new size from the window) and its safe area.
-  const kw::Vec2 canvas = kw::web::FitCanvasToPage();
+  const kw::Vec2 canvas = kw::web::FitCanvasToPage(g.pixelCap);
   if (canvas != g.canvas) {
     g.canvas = canvas;
     kw::UiSystem::Of(world).SetSafeArea(kw::web::PageSafeArea());
   }
 
   world.Frame(kw::DecimalSeconds(static_cast<float>(dt)));
+  g.prefs->SaveIfDue(now / 1000.0);  // a changed setting or package, at most a few times a second
 
   FrameClock& c = g.clock;
   c.sumInterval += dt * 1000.0;
@@ -110,49 +133,35 @@ void Frame() {
     kw::Log::Info(line);
   }
 
+  // A page cannot close its tab: leaving the game goes back to a fresh start menu.
   if (world.quitRequested()) {
     KeepPreferences();
-    emscripten_cancel_main_loop();
-    kw::Log::Info("the game has ended; reload the page to play again");
+    kw::Log::Info("the game was left: back to the start menu");
+    if (!BuildWorld(0)) emscripten_cancel_main_loop();
   }
 }
 
-// Runs once the browser's storage is read: the rest of the start-up, then the frames.
-void Start() {
+// A new world with the window, renderer and window systems, at `scene`; false (the page told
+// why) when it cannot run.
+bool BuildWorld(int scene) {
   WebGame& g = *game;
-  kw::RegisterEngineComponents(g.registry);
-  RegisterGameComponents(g.registry);
-  g.prefs = std::make_unique<kw::Prefs>(std::string(kStorageFolder) + "/prefs.json");
-  // The texts' language: one the address asks for, else the one the player chose, else the browser's.
-  kw::LoadLanguageTables({"/assets", "/generated"});
-  if (!g.options.language || !kw::SetLanguage(*g.options.language))
-    kw::ChooseLanguage(g.prefs.get(), kw::LanguageOfLocale(kw::web::BrowserLanguage()));
-
-  std::string error;
-  kw::WindowConfig config;
-  const kw::Vec2 canvas = kw::web::FitCanvasToPage();
-  config.width = static_cast<int>(canvas.x);
-  config.height = static_cast<int>(canvas.y);
-  g.window = kw::Window::Open(config, error);
-  if (!g.window) {
-    std::fprintf(stderr, "kindlewood: no WebGL 2 context: %s\n", error.c_str());
-    return;
-  }
-
+  g.renderer = nullptr;
+  g.world.reset();
   kw::World& world = g.world.emplace(kw::WorldConfig{.registry = &g.registry,
                                                      .resourceRoots = {"/assets", "/generated"},
                                                      .seed = g.options.seed.value_or(0),
                                                      .prefs = g.prefs.get()});
   // The page's input goes through the automation, which keeps the play for a bug report.
   kw::Automation& automation = kw::Automation::Install(
-      world, kw::AutomationPlan{.seed = g.options.seed.value_or(0), .scene = g.options.scene, .headless = false},
+      world, kw::AutomationPlan{.seed = g.options.seed.value_or(0), .scene = scene, .headless = false},
       GameStateDumpHooks());
   kw::AddEngineSystems(world);
   world.AddSystem<kw::DebugDraw>();
   auto& renderer = world.AddSystem<kw::RenderSystem>(world);
   if (!renderer.ok()) {
     std::fprintf(stderr, "kindlewood: the renderer could not start (see the log above)\n");
-    return;
+    kw::web::ShowFatal("gpu");
+    return false;
   }
   g.renderer = &renderer;
   renderer.SetDebugOverlay(g.options.debugOverlay);
@@ -169,16 +178,46 @@ void Start() {
                           .padStick = [feed](kw::Vec2 stick) { feed->FeedPadStick(stick); }});
   kw::web::ListenToPointers(
       [feed](int id, kw::Vec2 at, kw::PointerPhase phase) { feed->FeedPointer(id, at, phase); });
-  kw::web::OnPageHidden(&KeepPreferences);
 
+  const kw::Vec2 canvas = kw::web::FitCanvasToPage(g.pixelCap);
   g.canvas = canvas;
   kw::UiSystem::Of(world).SetScreenSize(canvas);
   kw::UiSystem::Of(world).SetSafeArea(kw::web::PageSafeArea());
-  const int scene = g.options.scene;
   if (scene >= static_cast<int>(world.buildSceneCount()) || !world.LoadScene(scene)) {
     std::fprintf(stderr, "kindlewood: scene %d could not be loaded (see the log above)\n", scene);
+    kw::web::ShowFatal("data");
+    return false;
+  }
+  return true;
+}
+
+// Runs once the browser's storage is read: the rest of the start-up, then the frames.
+void Start() {
+  WebGame& g = *game;
+  kw::RegisterEngineComponents(g.registry);
+  RegisterGameComponents(g.registry);
+  g.prefs = std::make_unique<kw::Prefs>(std::string(kStorageFolder) + "/prefs.json");
+  g.prefs->SetAfterWrite(&kw::web::SaveStorage);
+  g.pixelCap = ReadPixelCap(*g.prefs);
+  // The texts' language: one the address asks for, else the one the player chose, else the browser's.
+  kw::LoadLanguageTables({"/assets", "/generated"});
+  if (!g.options.language || !kw::SetLanguage(*g.options.language))
+    kw::ChooseLanguage(g.prefs.get(), kw::LanguageOfLocale(kw::web::BrowserLanguage()));
+
+  std::string error;
+  kw::WindowConfig config;
+  const kw::Vec2 canvas = kw::web::FitCanvasToPage(g.pixelCap);
+  config.width = static_cast<int>(canvas.x);
+  config.height = static_cast<int>(canvas.y);
+  g.window = kw::Window::Open(config, error);
+  if (!g.window) {
+    std::fprintf(stderr, "kindlewood: no WebGL 2 context: %s\n", error.c_str());
+    kw::web::ShowFatal("webgl");
     return;
   }
+  kw::web::OnPageHidden(&KeepPreferences);
+  if (!BuildWorld(g.options.scene)) return;
+  if (!kw::web::StorageKept()) kw::web::ShowNotice("noStorage");
   std::puts("kindlewood: running");
   emscripten_set_main_loop(&Frame, 0, false);  // one frame per animation frame of the browser
 }
@@ -196,8 +235,8 @@ EMSCRIPTEN_KEEPALIVE const char* kw_web_state_dump() {
   return game->dump.c_str();
 }
 
-// The centre of the interface element `name` in canvas pixels into out[0], out[1]; false
-// when there is no such active element.
+// The centre of the interface element `name` in canvas pixels into out[0], out[1], and its
+// width and height into out[2], out[3]; false when there is no such active element.
 EMSCRIPTEN_KEEPALIVE int kw_web_element_center(const char* name, float* out) {
   if (!game || !game->world) return 0;
   kw::World& world = *game->world;
@@ -207,6 +246,8 @@ EMSCRIPTEN_KEEPALIVE int kw_web_element_center(const char* name, float* out) {
   if (!rect) return 0;
   out[0] = rect->center().x;
   out[1] = rect->center().y;
+  out[2] = rect->max.x - rect->min.x;
+  out[3] = rect->max.y - rect->min.y;
   return 1;
 }
 

@@ -1,6 +1,8 @@
 #include "app/WindowedRun.h"
 
+#include "app/EndSignals.h"
 #include "app/MapImage.h"
+#include "app/RunLength.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/automation/Automation.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/WindowSystem.h"
@@ -22,10 +25,6 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool PastEnd(const kw::World& world, const Options& options, double dt) {
-  return options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds;
-}
 
 }  // namespace
 
@@ -54,6 +53,11 @@ bool StartRenderer(kw::RenderSystem& renderer) {
   return false;
 }
 
+void SaveStoreIfDue(kw::World& world) {
+  if (kw::Prefs* prefs = world.prefs())
+    prefs->SaveIfDue(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+}
+
 int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer, const Options& options,
                 kw::Automation& automation) {
   // The window's keys, mouse and gamepad go through the automation, so a recording keeps them.
@@ -75,7 +79,8 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
   const bool capture = options.screenshot.has_value() || automation.screenshotAhead();
   bool requested = false;
   Clock::time_point last = Clock::now();
-  while (!world.quitRequested()) {
+  RunLength length(options.seconds);
+  while (!world.quitRequested() && !EndSignal()) {
     float dt = options.frameTime;
     if (!capture) {
       const Clock::time_point now = Clock::now();
@@ -83,7 +88,7 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
       last = now;
     }
     const double frame = kw::DecimalSeconds(automation.NextFrameTime(dt));
-    if (PastEnd(world, options, frame)) break;
+    if (length.StopsBefore(world, frame)) break;
     if (options.screenshot && !requested && world.time().time + world.GameTimeOf(frame) * 1.5 >= options.at) {
       renderer.RequestScreenshot(*options.screenshot);
       if (options.mapImage) FrameWholeMap(world);
@@ -92,6 +97,7 @@ int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer
     renderer.SetDrawEveryFrame(!(options.screenshot && !requested) && !automation.screenshotAhead());
     const Clock::time_point frameStart = Clock::now();
     world.Frame(frame);
+    SaveStoreIfDue(world);
     // A run that ends with its picture has it in the file: showing it would only keep the
     // closing game on the screen while the frame is sent to the window system.
     const bool endsWithPicture = requested && !options.seconds;

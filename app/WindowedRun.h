@@ -24,6 +24,11 @@ kw::RenderSystem& AddRenderer(kw::World& world, const Options& options);
 // uploading the atlas pages at once. False after a message when it could not start.
 bool StartRenderer(kw::RenderSystem& renderer);
 
+// Writes the world's preference store if it changed and its last write is a quarter second
+// old: called after every frame, so what the player has reaches the file within a fraction of
+// a second and a crash costs no more than that.
+void SaveStoreIfDue(kw::World& world);
+
 // Runs the world in `window` until it quits, the window closes, --seconds of game time have
 // passed or, with --screenshot, the screenshot is written. Returns the exit code.
 int RunWindowed(kw::World& world, kw::Window& window, kw::RenderSystem& renderer, const Options& options,

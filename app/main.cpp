@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/EndSignals.h"
+#include "app/RunLength.h"
 #include "app/WindowedRun.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioSystem.h"
@@ -52,6 +54,18 @@ std::filesystem::path AssetsDir() {
   return KW_ASSETS_DIR;
 }
 
+// Why the assets folder cannot be the game's, naming it and where it came from; empty when it can.
+std::string AssetsProblem(const std::filesystem::path& assets) {
+  std::error_code error;
+  if (std::filesystem::is_directory(assets, error)) return {};
+  const char* env = std::getenv("KINDLEWOOD_ASSETS");
+  const std::string from = env && *env ? "KINDLEWOOD_ASSETS" : "built in";
+  std::string where = "'" + assets.string() + "' (" + from;
+  std::error_code cwdError;
+  if (assets.is_relative()) where += ", from " + std::filesystem::current_path(cwdError).string();
+  return "the assets folder " + where + ") is not a folder" + (error ? " (" + error.message() + ")" : "");
+}
+
 // The art drawn at build time: the second resource root, after the assets.
 std::filesystem::path GeneratedDir() {
   if (const char* env = std::getenv("KINDLEWOOD_GENERATED"); env && *env) return env;
@@ -90,11 +104,20 @@ std::optional<std::filesystem::path> LastPlayRecording() {
 
 // Runs frames until the game quits or, when asked, `seconds` of game time have passed.
 void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& automation, float frameTime) {
-  while (!world.quitRequested()) {
+  app::RunLength length(options.seconds);
+  while (!world.quitRequested() && !app::EndSignal()) {
     const double dt = kw::DecimalSeconds(automation.NextFrameTime(frameTime));
-    if (options.seconds && world.time().time + world.GameTimeOf(dt) * 0.5 > *options.seconds) break;
+    if (length.StopsBefore(world, dt)) break;
     world.Frame(dt);
+    app::SaveStoreIfDue(world);
   }
+}
+
+// What the player is told on the screen when the saved game is not kept.
+std::string StoreNotice(const kw::Prefs& prefs) {
+  const char* summary = prefs.access() == kw::Prefs::Access::ReadOnly ? "存档是只读的：本局的改动不会保存。"
+                                                                       : "存档无法读取：它原样保留，本局不会保存。";
+  return std::string(summary) + "\n" + prefs.problem();
 }
 
 // The world made ready for its first frame: its systems, and its scene loaded.
@@ -126,6 +149,8 @@ Prepared PrepareWorld(kw::World& world, const app::Options& options, kw::Automat
   // --window size, which the window's drawing area has unless the system gives it another.
   kw::UiSystem::Of(world).SetScreenSize(
       kw::Vec2(static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)));
+  if (const kw::Prefs* prefs = world.prefs(); prefs && !prefs->problem().empty())
+    kw::UiSystem::Of(world).SetNotice(StoreNotice(*prefs), 20);
   prepared.sceneExists = scene < static_cast<int>(world.buildSceneCount());
   if (!prepared.sceneExists) return prepared;
   if (!options.headless) prepared.renderer = &app::AddRenderer(world, options);
@@ -149,6 +174,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  app::CatchEndSignals();
   if (options.headless && options.screenshot)
     std::fprintf(stderr, "kindlewood: --screenshot needs the window; ignored in a headless run\n");
 
@@ -168,7 +194,7 @@ int main(int argc, char** argv) {
                                      .frameTime = options.frameTime,
                                      .headless = options.headless});
   if (!planned.ok()) {
-    std::fprintf(stderr, "kindlewood: %s\n", planned.error.c_str());
+    std::fprintf(stderr, "kindlewood: %s\n", kw::Printable(planned.error).c_str());
     return 2;
   }
   if (freshSeed)
@@ -177,6 +203,12 @@ int main(int argc, char** argv) {
         (record ? "; this play is recorded in " + record->string() + " (--replay plays it again)" : ""));
   const int scene = planned.plan->scene;  // a replay brings its own scene, seed and frame time
   const float frameTime = planned.plan->frameTime;
+
+  const std::filesystem::path assets = AssetsDir();
+  if (const std::string problem = AssetsProblem(assets); !problem.empty()) {
+    std::fprintf(stderr, "kindlewood: %s\n", problem.c_str());
+    return 2;
+  }
 
   kw::ComponentRegistry registry;
   kw::RegisterEngineComponents(registry);
@@ -197,7 +229,7 @@ int main(int argc, char** argv) {
   // Torn down before the store is written: what it stores while shutting down must be in.
   std::optional<kw::World> running;
   kw::World& world = running.emplace(kw::WorldConfig{.registry = &registry,
-                                                     .resourceRoots = {AssetsDir(), GeneratedDir()},
+                                                     .resourceRoots = {assets, GeneratedDir()},
                                                      .seed = planned.plan->seed,
                                                      .prefs = &prefs});
   Prepared prepared;
@@ -222,8 +254,8 @@ int main(int argc, char** argv) {
     if (!window) return 1;
   }
   if (!prepared.sceneExists) {
-    std::fprintf(stderr, "kindlewood: there is no scene %d (the build list has %zu scenes)\n", scene,
-                 world.buildSceneCount());
+    std::fprintf(stderr, "kindlewood: there is no scene %d (the build list of the assets in '%s' has %zu scenes)\n",
+                 scene, assets.c_str(), world.buildSceneCount());
     return 2;
   }
   if (window) {
@@ -245,7 +277,10 @@ int main(int argc, char** argv) {
   int code = window ? app::RunWindowed(world, *window, *renderer, run, automation)
                     : (RunHeadless(world, run, automation, frameTime), 0);
   automation.Finish();
-  if (bot) {
+  const int endSignal = app::EndSignal();
+  if (endSignal) {
+    kw::Log::Info(std::string("the play was ended by ") + app::SignalName(endSignal) + "; saving");
+  } else if (bot) {
     if (!bot->outcome()) {
       kw::Log::Error("bot: the run ended before the bot reached an ending");
       code = 1;
@@ -257,6 +292,10 @@ int main(int argc, char** argv) {
     }
   }
   if (options.dumpState && !automation.WriteDump(*options.dumpState)) code = 1;
+  if (world.resources().failureCount() > 0) {
+    std::fprintf(stderr, "kindlewood: the game's data has errors (see the log above)\n");
+    code = 1;
+  }
   if (automation.failed()) code = 1;
   running.reset();
   if (!prefs.Save()) {
@@ -264,6 +303,8 @@ int main(int argc, char** argv) {
                  prefs.path().c_str());
     if (code == 0) code = 1;
   }
+  // Ended by a signal, the play was still saved; the exit code says what ended it.
+  if (endSignal) code = 128 + endSignal;
 #if !KW_LEAK_CHECKED
   // Everything the player has is saved by now. The window, and the GL driver's threads and
   // compiled shaders behind it, are left to the system, which drops them at once: taking them

@@ -1,9 +1,9 @@
 # Fails when a file reaches across the layers:
 #   - game/ or app/ includes an engine internal (engine/<module>/internal/...) or a header of a
-#     library the engine wraps (Box2D, Recast/Detour, GLFW, OpenGL ES, OpenAL, stb, zlib);
+#     library the engine wraps (Box2D, Recast/Detour, GLFW, OpenGL ES, OpenAL, libvorbisfile, FreeType, stb, zlib);
 #   - engine/ includes anything of game/.
 #   cmake -DROOT=<repository> -DSTAMP=<file written when all is well> -P CheckLayers.cmake
-set(engine_libraries "box2d/|Recast|Detour|GLFW/|GLES[0-9]*/|EGL/|AL/|alc?\\.h|stb_|zlib\\.h")
+set(engine_libraries "box2d/|Recast|Detour|GLFW/|GLES[0-9]*/|EGL/|AL/|alc?\\.h|stb_|zlib\\.h|vorbis/|ft2build\\.h|freetype/")
 set(problems "")
 
 function(kw_check_folder folder pattern what)

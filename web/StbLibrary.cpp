@@ -2,9 +2,6 @@
 // wasm build, so they are compiled here from Debian's headers.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_TRUETYPE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 #include <stb_image_write.h>
-#include <stb_truetype.h>
-#include <stb_vorbis.h>

@@ -3,7 +3,7 @@
 # The header-only libraries come from Debian's packages, the wrapped ones from emscripten
 # (GLFW, OpenAL, WebGL 2) and from the wasm builds of Debian's sources in KW_WEB_DEPS.
 
-set(KW_WEB_DEPS "" CACHE PATH "Where scripts/web-deps.sh built Box2D and Recast/Detour for wasm")
+set(KW_WEB_DEPS "" CACHE PATH "Where scripts/web-deps.sh built Box2D, Recast/Detour, libvorbis and FreeType for wasm")
 set(KW_WEB_GENERATED "" CACHE PATH "The art and sounds the native generators wrote")
 set(KW_WEB_FONT "" CACHE FILEPATH "The font the page ships")
 if(NOT KW_WEB_DEPS OR NOT KW_WEB_GENERATED)
@@ -18,8 +18,7 @@ include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/web/compat)
 set(kw_web_headers ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${kw_web_headers})
 foreach(link nlohmann:/usr/include/nlohmann glm:/usr/include/glm stb_image.h:/usr/include/stb/stb_image.h
-        stb_truetype.h:/usr/include/stb/stb_truetype.h stb_image_write.h:/usr/include/stb/stb_image_write.h
-        stb_vorbis.h:/usr/include/stb/stb_vorbis.h)
+        stb_image_write.h:/usr/include/stb/stb_image_write.h)
   string(REPLACE ":" ";" parts ${link})
   list(GET parts 0 name)
   list(GET parts 1 target)
@@ -53,8 +52,11 @@ function(kw_web_engine_libraries)
   add_library(kw_web_stb STATIC ${PROJECT_SOURCE_DIR}/web/StbLibrary.cpp)
   target_include_directories(kw_web_stb SYSTEM PRIVATE ${kw_web_headers})
   add_library(kw_engine_libraries INTERFACE)
-  target_include_directories(kw_engine_libraries SYSTEM INTERFACE ${kw_web_headers} ${KW_WEB_DEPS}/prefix/include)
-  target_link_libraries(kw_engine_libraries INTERFACE kw_web_stb ${KW_WEB_DEPS}/prefix/lib/libbox2d.a)
+  target_include_directories(kw_engine_libraries SYSTEM INTERFACE ${kw_web_headers} ${KW_WEB_DEPS}/prefix/include
+                             ${KW_WEB_DEPS}/prefix/include/freetype2)
+  target_link_libraries(kw_engine_libraries INTERFACE kw_web_stb ${KW_WEB_DEPS}/prefix/lib/libbox2d.a
+                        ${KW_WEB_DEPS}/prefix/lib/libvorbisfile.a ${KW_WEB_DEPS}/prefix/lib/libvorbis.a
+                        ${KW_WEB_DEPS}/prefix/lib/libogg.a ${KW_WEB_DEPS}/prefix/lib/libfreetype.a)
   if(KW_NAV_STRAIGHT_LINES)
     target_compile_definitions(kw_engine_libraries INTERFACE KW_NAV_STRAIGHT_LINES)
   else()
@@ -67,16 +69,17 @@ function(kw_web_engine_libraries)
 endfunction()
 
 # The page's files: kindlewood.js and .wasm from emcc, kindlewood.data with the assets, the
-# generated art and sounds and the font, and our own index.html.
+# generated art and sounds and the font (web/make-site.py lays out the site with our own page).
 function(kw_web_app target)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sBINARYEN_EXTRA_PASSES=-Oz
     -sEXPORTED_FUNCTIONS=_main,_kw_web_state_dump,_kw_web_element_center,_kw_web_frame_ms,_kw_web_audio_state
-    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS -lidbfs.js
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,allocateUTF8,FS -lidbfs.js
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${KW_WEB_GENERATED}@/generated"
     "SHELL:--preload-file ${KW_WEB_FONT}@/font/kindlewood.ttf")
-  set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html $<TARGET_FILE_DIR:${target}>/index.html)
+  # The data file is made at the link: it is linked again when a packed file changes (the
+  # lists are looked at again by every build).
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/* ${KW_WEB_GENERATED}/*)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${packed};${KW_WEB_FONT}")
 endfunction()

@@ -27,5 +27,7 @@ subsetter = subset.Subsetter(options)
 subsetter.populate(text="".join(sorted(characters)))
 subsetter.subset(font)
 output.parent.mkdir(parents=True, exist_ok=True)
+# The source's own modification time, not the clock's: the same characters make the same file.
+font.recalcTimestamp = False
 font.save(str(output))
 print(f"font: {len(characters)} characters, {output.stat().st_size} bytes")

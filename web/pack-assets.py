@@ -75,7 +75,10 @@ def pack_sprite(path, out):
 
 
 def pack_sound(path, out):
-    subprocess.run(["oggenc", "-Q", "-q", "0", str(path), "-o", str(out.with_suffix(".ogg"))], check=True)
+    # A fixed stream serial number (oggenc draws one at random): the same sound makes the same
+    # file, so an unchanged build packs and links nothing again.
+    subprocess.run(["oggenc", "-Q", "-q", "0", "--serial", "1", str(path), "-o", str(out.with_suffix(".ogg"))],
+                   check=True)
 
 
 jobs = []

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/automation/JsonNumbers.h"
+#include "engine/core/FileRead.h"
 #include "engine/data/JsonNumber.h"
 
 namespace kw {
@@ -193,7 +194,31 @@ int ReadHeader(const Json& line, Recording& recording) {
 
 }  // namespace
 
+namespace {
+
+// A recording of a whole day of play stays far below these.
+constexpr std::uintmax_t kMaxRecordingBytes = std::uintmax_t{1} << 30;
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+
+// The next line of `in` into `text`, without its end; false at the end of the file. A line
+// longer than kMaxLineBytes is a BadLine rather than memory taken without end.
+bool ReadLine(std::istream& in, std::string& text) {
+  text.clear();
+  std::streambuf& buffer = *in.rdbuf();
+  for (;;) {
+    const int c = buffer.sbumpc();
+    if (c == std::char_traits<char>::eof()) return !text.empty();
+    if (c == '\n') return true;
+    if (text.size() >= kMaxLineBytes) throw BadLine{"a line longer than " + MegabytesText(kMaxLineBytes)};
+    text.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace
+
 RecordingLoadResult LoadRecording(const std::filesystem::path& file) {
+  if (const auto why = CheckReadableFile(file, kMaxRecordingBytes))
+    return {.recording = std::nullopt, .error = file.string() + ": the recording cannot be read (" + *why + ")"};
   std::ifstream in(file, std::ios::binary);
   if (!in) return {.recording = std::nullopt, .error = file.string() + ": the recording cannot be read"};
   Recording recording;
@@ -203,8 +228,7 @@ RecordingLoadResult LoadRecording(const std::filesystem::path& file) {
 
   std::uint64_t lastEventFrame = 0;
   try {
-    while (std::getline(in, text)) {
-      ++lineNumber;
+    while ((++lineNumber, ReadLine(in, text))) {
       if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
       const Json line = Json::parse(text);
       if (!line.is_object()) throw BadLine{"each line must be a JSON object"};

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/FileRead.h"
+
 namespace kw {
 
 namespace {
@@ -227,20 +229,11 @@ ScriptParseResult ParseScriptFile(const std::filesystem::path& file) {
     return ScriptParseResult{.script = std::nullopt,
                              .error = file.string() + ": the script cannot be read" + why};
   };
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return failure(" (it is a folder)");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return failure("");
-  // Read in blocks: a read that fails (a device, a special file) is an error, never an
-  // empty script.
+  // (/dev/zero never ends and a FIFO may never be written: a script is a regular file of at
+  // most 16 MB.)
+  constexpr std::uintmax_t kMaxScriptBytes = std::uintmax_t{16} << 20;
   std::string text;
-  char block[4096];
-  // (/dev/zero never ends: a script is at most 16 MB.)
-  constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
-  while ((in.read(block, sizeof block) || in.gcount() > 0) && text.size() <= kMaxScriptBytes)
-    text.append(block, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return failure(" (reading failed)");
-  if (text.size() > kMaxScriptBytes) return failure(" (larger than 16 MB)");
+  if (const auto why = ReadWholeFile(file, kMaxScriptBytes, text)) return failure(" (" + *why + ")");
   return ParseScript(text, file.string());
 }
 

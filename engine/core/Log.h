@@ -14,8 +14,13 @@ struct LogRecord {
   std::string message;
 };
 
-// The debug log. Lines go to stderr as "[level] message"; messages are UTF-8 and
-// pass through byte for byte.
+// The text with every byte that would not show as itself in a terminal written as \xNN: control
+// characters other than line breaks and tabs, and bytes that are not UTF-8. Valid UTF-8 (the
+// Chinese texts too) passes unchanged. For messages that quote outside data.
+std::string Printable(std::string_view text);
+
+// The debug log. Lines go to stderr as "[level] message", the message made Printable (a
+// capture keeps it byte for byte); messages are UTF-8.
 namespace Log {
 void Write(LogLevel level, std::string_view message);
 void Debug(std::string_view message);

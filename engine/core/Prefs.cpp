@@ -1,6 +1,7 @@
 #include "engine/core/Prefs.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,6 +89,42 @@ std::optional<std::string> SyncFolder(const fs::path& folder) {
   return error;
 }
 
+// Whether the user lets this file be written: it has a write permission bit and this process
+// may write it. (A privileged process may write anything; the bits still say what the user
+// meant.)
+bool MayWrite(const fs::path& file, const fs::file_status& status) {
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  if ((status.permissions() & kWrite) == fs::perms::none) return false;
+  return ::access(file.c_str(), W_OK) == 0 || (errno != EACCES && errno != EROFS && errno != EPERM);
+}
+
+// Renames `from` to `from` + suffix, or + suffix + ".1", ".2", ...: the first name no file has,
+// so no kept copy is ever replaced. Why it failed, or nothing.
+std::optional<std::string> MoveAside(const fs::path& from, const char* suffix, std::string& movedTo) {
+  constexpr int kMostCopies = 1000;
+  for (int n = 0; n < kMostCopies; ++n) {
+    fs::path to = WithSuffix(from, suffix);
+    if (n > 0) to += "." + std::to_string(n);
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // Atomically refuses a name another process took in the meantime.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      movedTo = to.string();
+      return std::nullopt;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return ErrnoText();
+    // The file system cannot refuse a name: fall back on looking first.
+#endif
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) continue;
+    fs::rename(from, to, ec);
+    if (ec) return ec.message();
+    movedTo = to.string();
+    return std::nullopt;
+  }
+  return "there are already " + std::to_string(kMostCopies) + " kept copies";
+}
+
 }  // namespace
 
 Prefs::Prefs(fs::path file) : file_(std::move(file)) { Load(); }
@@ -107,23 +144,38 @@ void Prefs::Load() {
     readError = ReadWholeFile(file_, text);
   }
   if (readError) {
-    Log::Warning("Preferences file " + Quoted(file_) + " cannot be read (" + *readError +
-                 "); starting with no preferences");
+    access_ = Access::Unreadable;
+    problem_ = "The saved game in " + Quoted(file_) + " cannot be read (" + *readError +
+               "). It is left as it is, and this play is not saved.";
+    Log::Error(problem_);
     return;
   }
 
   const std::optional<std::string> parseError = ParseStore(text, values_);
-  if (!parseError) return;
+  if (!parseError) {
+    if (!MayWrite(file_, status)) {
+      access_ = Access::ReadOnly;
+      problem_ = "The saved game in " + Quoted(file_) +
+                 " is read-only. It is kept as it is, and this play's changes are not saved.";
+      Log::Warning(problem_);
+    }
+    return;
+  }
 
   values_.clear();
+  std::string movedTo;
+  if (const auto moveError = MoveAside(file_, ".corrupt", movedTo)) {
+    // Writing a new store would lose the only copy of the old one.
+    access_ = Access::Unreadable;
+    problem_ = "The saved game in " + Quoted(file_) + " is corrupt (" + *parseError +
+               ") and could not be set aside (" + *moveError +
+               "). It is left as it is, and this play is not saved.";
+    Log::Error(problem_);
+    return;
+  }
   dirty_ = true;
-  const fs::path corrupt = WithSuffix(file_, ".corrupt");
-  fs::rename(file_, corrupt, ec);
-  const std::string kept = ec ? "the bad copy could not be moved to " + Quoted(corrupt) + " (" +
-                                    ec.message() + ") and will be overwritten"
-                              : "the bad copy was kept as " + Quoted(corrupt);
-  Log::Warning("Preferences file " + Quoted(file_) + " is corrupt (" + *parseError + "); " +
-               kept + "; starting with no preferences");
+  Log::Warning("Preferences file " + Quoted(file_) + " is corrupt (" + *parseError +
+               "); the bad copy was kept as " + Quoted(movedTo) + "; starting with no preferences");
 }
 
 fs::path Prefs::DefaultPath() {
@@ -163,11 +215,14 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
   if (!dirty_) return true;
+  if (access_ == Access::ReadOnly) return true;
 
   const auto fail = [&](const std::string& reason) {
-    Log::Error("Cannot save preferences to " + Quoted(file_) + ": " + reason);
+    if (reason != lastError_) Log::Error("Cannot save preferences to " + Quoted(file_) + ": " + reason);
+    lastError_ = reason;
     return false;
   };
+  if (access_ == Access::Unreadable) return fail("it could not be read, so it is left as it was");
 
   std::string text;
   try {
@@ -196,7 +251,16 @@ bool Prefs::Save() {
   if (const auto error = SyncFolder(folder)) return fail(*error);
 
   dirty_ = false;
+  lastError_.clear();
+  if (afterWrite_) afterWrite_();
   return true;
+}
+
+bool Prefs::SaveIfDue(double nowSeconds, double minInterval) {
+  if (!dirty_) return true;
+  if (lastWrite_ && nowSeconds - *lastWrite_ < minInterval && nowSeconds >= *lastWrite_) return true;
+  lastWrite_ = nowSeconds;  // a failed write waits its interval too, so it is not retried every frame
+  return Save();
 }
 
 }  // namespace kw

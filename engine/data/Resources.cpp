@@ -77,8 +77,22 @@ std::optional<fs::path> Resources::FindFile(std::string_view path, std::string_v
   return std::nullopt;
 }
 
+void Resources::ReportFailure(const DataError& error) {
+  if (reported_.insert(error.what()).second) Log::Error(error.what());
+}
+
 std::shared_ptr<const nlohmann::json> Resources::RequireJson(std::string_view path) {
   if (auto it = json_.find(path); it != json_.end()) return it->second;
+  if (auto it = failedJson_.find(path); it != failedJson_.end()) throw it->second;
+  try {
+    return ReadJson(path);
+  } catch (const DataError& e) {
+    failedJson_.emplace(std::string(path), e);
+    throw;
+  }
+}
+
+std::shared_ptr<const nlohmann::json> Resources::ReadJson(std::string_view path) {
   const std::string file = FileName(path, ".json");
   if (!IsValidPath(path)) throw DataError(file, "", "", "not a valid resource path");
   const auto found = FindFile(path, ".json");
@@ -107,7 +121,7 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
   try {
     return RequireTemplate(path);
   } catch (const DataError& e) {
-    Log::Error(e.what());
+    ReportFailure(e);
     return nullptr;
   }
 }
@@ -116,7 +130,7 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view path)
   try {
     return RequireJson(path);
   } catch (const DataError& e) {
-    Log::Error(e.what());
+    ReportFailure(e);
     return nullptr;
   }
 }

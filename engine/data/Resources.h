@@ -4,12 +4,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/data/DataError.h"
 #include "engine/data/Template.h"
 
 namespace kw {
@@ -34,7 +36,8 @@ class Resources {
  public:
   explicit Resources(std::vector<std::filesystem::path> roots);
 
-  // nullptr when missing or unreadable; one Log::Error names the path and the problem.
+  // nullptr when missing or unreadable; one Log::Error names the path and the problem (the
+  // first time: a failed load is remembered, not tried and logged again).
   std::shared_ptr<const Template> LoadTemplate(std::string_view path);
   std::shared_ptr<const nlohmann::json> LoadJson(std::string_view path);
   // As above, but throw DataError (naming the file, and the line for a syntax error).
@@ -53,10 +56,20 @@ class Resources {
   std::optional<std::filesystem::path> FindFile(std::string_view path, std::string_view extension) const;
   const std::vector<std::filesystem::path>& roots() const { return roots_; }
 
+  // Data the game needs that could not be read (a scene, a map, a table): logged as one error
+  // the first time (the same failure again is not logged again) and counted, so the app can
+  // tell a scene that failed to load from one that loaded, and a run with broken data.
+  void ReportFailure(const DataError& error);
+  std::size_t failureCount() const { return reported_.size(); }
+
  private:
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> json_;
+  std::shared_ptr<const nlohmann::json> ReadJson(std::string_view path);
+
+  std::map<std::string, DataError, std::less<>> failedJson_;  // by resource path
+  std::set<std::string> reported_;
 };
 
 // Parses JSON text; a syntax error throws DataError naming `file` with its line, column and byte.

@@ -1,6 +1,8 @@
 #include "engine/dialogue/DialogueScript.h"
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace kw {
 
@@ -116,6 +118,50 @@ void FieldCodec<DialogueBlocks>::Read(DialogueBlocks& value, const json& j, Fiel
           At(reader, where + ".menu[" + std::to_string(k) + "].block")
               .Fail("no block \"" + c.choices[k].block + "\"");
     }
+  RefuseCyclesWithoutALine(value, reader);
+}
+
+namespace {
+
+// Whether running a block up to where it hands over waits for the player or the clock: a line,
+// a menu, a wait of some time.
+bool Pauses(const DialogueBlock& block) {
+  for (const DialogueCommand& c : block.commands) {
+    if (c.kind == DialogueCommand::Kind::Jump) return false;
+    if (c.kind == DialogueCommand::Kind::Say || c.kind == DialogueCommand::Kind::Menu ||
+        (c.kind == DialogueCommand::Kind::Wait && c.seconds > 0))
+      return true;
+  }
+  return false;
+}
+
+// The block a block jumps to without pausing first, or nullptr.
+const DialogueBlock* JumpWithoutPause(const DialogueBlocks& blocks, const DialogueBlock& block) {
+  if (Pauses(block)) return nullptr;
+  for (const DialogueCommand& c : block.commands)
+    if (c.kind == DialogueCommand::Kind::Jump) return blocks.Find(c.block);
+  return nullptr;
+}
+
+}  // namespace
+
+void RefuseCyclesWithoutALine(const DialogueBlocks& blocks, const FieldReader& reader) {
+  // Each block hands over to at most one block without pausing, so following those hand-overs
+  // from any block either stops or comes back round within as many steps as there are blocks.
+  for (const DialogueBlock& start : blocks.list) {
+    std::vector<std::string> path{start.name};
+    const DialogueBlock* at = JumpWithoutPause(blocks, start);
+    for (std::size_t steps = 0; at && steps < blocks.list.size(); ++steps) {
+      path.push_back(at->name);
+      if (at == &start) {
+        std::string cycle;
+        for (const std::string& name : path) cycle += (cycle.empty() ? "" : " -> ") + name;
+        At(reader, "." + start.name)
+            .Fail("the jumps " + cycle + " go round without a line, a menu or a wait: the dialogue would never end");
+      }
+      at = JumpWithoutPause(blocks, *at);
+    }
+  }
 }
 
 json FieldCodec<DialogueBlocks>::Write(const DialogueBlocks& value) {

@@ -38,12 +38,16 @@ struct DialogueBlock {
   std::vector<DialogueCommand> commands;
 };
 
-// The named blocks of a flowchart. Read from data, names are unique and not empty, and
-// every block a menu or a jump names is one of them.
+// The named blocks of a flowchart. Read from data, names are unique and not empty, every
+// block a menu or a jump names is one of them, and no jumps go round in a cycle of blocks
+// none of which shows a line, a menu or waits before its jump (it would never end).
 struct DialogueBlocks {
   std::vector<DialogueBlock> list;
   const DialogueBlock* Find(std::string_view name) const;
 };
+
+// Fails through `reader` (naming a block of the cycle) when jumps go round as above.
+void RefuseCyclesWithoutALine(const DialogueBlocks& blocks, const FieldReader& reader);
 
 template <>
 struct FieldCodec<DialogueBlocks> {

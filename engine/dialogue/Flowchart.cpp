@@ -66,26 +66,45 @@ void Flowchart::OnDisable() {
 }
 
 Routine Flowchart::Run(const DialogueBlock* block) {
+  const std::string where = "flowchart \"" + gameObject().name() + "\": ";
+  // Blocks entered since the run last waited: more than there are blocks means it goes round
+  // without ever waiting (lines that show nothing, say), and it is ended rather than hang.
+  std::size_t withoutWaiting = 0;
   while (block) {
     runningBlock_ = block->name;
+    if (++withoutWaiting > blocks.list.size()) {
+      Log::Warning(where + "block \"" + block->name +
+                   "\" goes round without waiting for anything; the dialogue is ended");
+      break;
+    }
     const DialogueBlock* next = nullptr;
     for (const DialogueCommand& command : block->commands) {
       DialogueBox* box = Box();
       if (command.kind == DialogueCommand::Kind::Say) {
-        if (!box) continue;
+        if (!box) {
+          Log::Warning(where + "block \"" + block->name + "\" has a line to show and there is no dialogue box; the block is ended");
+          break;
+        }
         box->ShowLine(command.speaker, command.text);
-        while (dialogueBox && !dialogueBox->lineFinished()) co_await WaitFrame{};
+        while (dialogueBox && !dialogueBox->lineFinished()) {
+          withoutWaiting = 0;
+          co_await WaitFrame{};
+        }
       } else if (command.kind == DialogueCommand::Kind::Menu) {
         std::vector<std::string> labels;
         for (const DialogueChoice& choice : command.choices) labels.push_back(choice.text);
         if (!box) break;
         box->ShowChoices(labels);
-        while (dialogueBox && dialogueBox->chosen() == DialogueBox::kNoChoice) co_await WaitFrame{};
+        while (dialogueBox && dialogueBox->chosen() == DialogueBox::kNoChoice) {
+          withoutWaiting = 0;
+          co_await WaitFrame{};
+        }
         if (dialogueBox) next = blocks.Find(command.choices[dialogueBox->chosen()].block);
         break;
       } else if (command.kind == DialogueCommand::Kind::Call) {
         command.call.InvokeIn(world(), command.text);
       } else if (command.kind == DialogueCommand::Kind::Wait) {
+        if (command.seconds > 0) withoutWaiting = 0;
         co_await WaitSeconds{command.seconds};
       } else if (command.kind == DialogueCommand::Kind::Jump) {
         next = blocks.Find(command.block);

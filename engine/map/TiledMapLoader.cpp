@@ -30,7 +30,7 @@ void TiledMapLoader::Awake() {
     const Template tmpl = LoadMapTemplate(world(), map, classes);
     world().Instantiate(tmpl, &transform());
   } catch (const DataError& e) {
-    Log::Error(e.what());
+    world().resources().ReportFailure(e);
   }
 }
 

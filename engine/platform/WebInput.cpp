@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/audio/internal/AudioDevice.h"
+#include "engine/platform/WebPage.h"
 
 namespace kw::web {
 
@@ -67,7 +68,7 @@ Pointers& State() {
 
 Vec2 CanvasPixels(long clientX, long clientY) {
   // The canvas fills the page from its top-left corner.
-  const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
+  const float ratio = CanvasPixelsPerCssPixel();
   return Vec2(static_cast<float>(clientX), static_cast<float>(clientY)) * ratio;
 }
 

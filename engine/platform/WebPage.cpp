@@ -6,8 +6,10 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <cstdlib>
 
 namespace kw::web {
 
@@ -54,6 +56,25 @@ EM_JS(void, kw_read_browser_language, (char* out, int size), {
 });
 // clang-format on
 
+// clang-format off: JavaScript (the preprocessor reads it: no ===, which it would split)
+EM_JS(float, kw_canvas_pixels_per_css_pixel, (), {
+  var canvas = Module.canvas;
+  return canvas && canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : (window.devicePixelRatio || 1);
+});
+EM_JS(char*, kw_page_pixel_cap, (), {
+  return allocateUTF8(new URLSearchParams(location.search).get('cap') || '');
+});
+EM_JS(void, kw_show_notice, (const char* key), {
+  if (Module.kwNotice) Module.kwNotice(UTF8ToString(key));
+});
+EM_JS(void, kw_show_fatal, (const char* key), {
+  if (Module.kwFatal) Module.kwFatal(UTF8ToString(key));
+});
+EM_JS(void, kw_on_page_hide, (int handler), {
+  window.addEventListener('pagehide', function() { wasmTable.get(handler)(); });
+});
+// clang-format on
+
 std::function<void()>& HiddenHandler() {
   static std::function<void()> handler;
   return handler;
@@ -64,6 +85,10 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   return EM_FALSE;
 }
 
+void OnPageHide() {
+  if (HiddenHandler()) HiddenHandler()();
+}
+
 const char* OnUnload(int, const void*, void*) {
   if (HiddenHandler()) HiddenHandler()();
   return nullptr;  // no "leave this page?" question
@@ -71,10 +96,12 @@ const char* OnUnload(int, const void*, void*) {
 
 }  // namespace
 
-Vec2 FitCanvasToPage() {
+Vec2 FitCanvasToPage(const PixelCap& cap) {
   double cssWidth = 0, cssHeight = 0;
   emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
-  const double ratio = emscripten_get_device_pixel_ratio();
+  double ratio = std::min(emscripten_get_device_pixel_ratio(), static_cast<double>(cap.pixelsPerCssPixel));
+  const double area = cssWidth * cssHeight * ratio * ratio;
+  if (area > cap.largestArea && area > 0) ratio *= std::sqrt(cap.largestArea / area);
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
   int currentWidth = 0, currentHeight = 0;
@@ -89,7 +116,7 @@ Vec2 FitCanvasToPage() {
 SafeAreaInsets PageSafeArea() {
   float css[4] = {0, 0, 0, 0};
   kw_read_safe_area(css);
-  const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
+  const float ratio = CanvasPixelsPerCssPixel();
   return {.left = css[0] * ratio, .right = css[1] * ratio, .top = css[2] * ratio, .bottom = css[3] * ratio};
 }
 
@@ -99,10 +126,27 @@ std::string BrowserLanguage() {
   return buffer;
 }
 
+});
+// clang-format on
+
+std::string PagePixelCap() {
+  char* text = kw_page_pixel_cap();
+  std::string cap = text;
+  std::free(text);
+  return cap;
+}
+
+float CanvasPixelsPerCssPixel() { return kw_canvas_pixels_per_css_pixel(); }
+
+void ShowNotice(const char* key) { kw_show_notice(key); }
+
+void ShowFatal(const char* key) { kw_show_fatal(key); }
+
 void OnPageHidden(std::function<void()> hidden) {
   HiddenHandler() = std::move(hidden);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
   emscripten_set_beforeunload_callback(nullptr, &OnUnload);
+  kw_on_page_hide(reinterpret_cast<int>(&OnPageHide));
 }
 
 }  // namespace kw::web

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/WebInput.h"
+#include "engine/platform/WebPage.h"
 #endif
 
 namespace kw {
@@ -137,12 +138,8 @@ int Window::framebufferHeight() const {
   glfwGetFramebufferSize(window_, &w, &h);
   return h;
 }
-float Window::pixelsPerPoint() const {
-  int w = 0, h = 0, fw = 0, fh = 0;
-  glfwGetWindowSize(window_, &w, &h);
-  glfwGetFramebufferSize(window_, &fw, &fh);
-  return w > 0 ? static_cast<float>(fw) / static_cast<float>(w) : 1.0f;
-}
+// A point is a CSS pixel; the page sizes the drawing buffer itself (within its pixel cap).
+float Window::pixelsPerPoint() const { return web::CanvasPixelsPerCssPixel(); }
 #else
 int Window::framebufferWidth() const { return framebufferWidth_; }
 int Window::framebufferHeight() const { return framebufferHeight_; }

@@ -452,7 +452,7 @@ std::optional<std::vector<std::unique_ptr<SceneObject>>> World::BuildScene(int b
   try {
     return ObjectBuilder(*this).BuildScene(*json, path + ".json");
   } catch (const DataError& e) {
-    Log::Error(e.what());
+    resources_.ReportFailure(e);
     return std::nullopt;
   }
 }
@@ -501,9 +501,12 @@ bool World::LoadScene(int buildIndex) {
     deferredLoad_ = buildIndex;
     return true;
   }
+  // Data that fails while the scene is built or comes to life (a map its loader builds, a
+  // table read on creation) makes a scene that failed to load.
+  const std::size_t failures = resources_.failureCount();
   auto roots = BuildScene(buildIndex);
   if (!roots) return false;
-  return ReplaceScene(buildIndex, std::move(*roots));
+  return ReplaceScene(buildIndex, std::move(*roots)) && resources_.failureCount() == failures;
 }
 
 std::shared_ptr<SceneLoad> World::LoadSceneAsync(int buildIndex) {

@@ -72,7 +72,9 @@ class World {
   // Replaces the current scene by the build list's scene: at once when called from outside
   // the world's steps, at the start of the next frame when called inside a frame or from a
   // lifecycle step (creation, enabling, disabling, destruction). False (with a logged error)
-  // when there is no such scene.
+  // when there is no such scene, or when data failed while it was built or came to life (a
+  // broken map, a table read on creation: Resources::ReportFailure); such a scene is in place
+  // but incomplete.
   bool LoadScene(int buildIndex);
   std::shared_ptr<SceneLoad> LoadSceneAsync(int buildIndex);
   Scene* activeScene() const { return active_.get(); }

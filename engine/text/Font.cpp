@@ -1,19 +1,31 @@
 #include "engine/text/Font.h"
 
 #include <fcntl.h>
-#include <stb_truetype.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+#include FT_OUTLINE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/text/GposKerning.h"
 
 namespace kw {
 namespace {
@@ -32,11 +44,21 @@ constexpr std::array<const char*, 4> kCjkFontPaths = {
 
 }  // namespace
 
+struct Font::FreeType {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  GposKerning gpos;  // for fonts that kern only there (FreeType reads the old kern table)
+  ~FreeType() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
 Font::Font(std::vector<unsigned char> bytes, std::string name)
     : owned_(std::move(bytes)),
       bytes_(owned_.data()),
       size_(owned_.size()),
-      info_(std::make_unique<stbtt_fontinfo>()),
+      ft_(std::make_unique<FreeType>()),
       name_(std::move(name)),
       id_(NextFontId()) {}
 
@@ -44,20 +66,22 @@ Font::Font(const unsigned char* mapped, std::size_t size, std::string name)
     : bytes_(mapped),
       size_(size),
       mapped_(true),
-      info_(std::make_unique<stbtt_fontinfo>()),
+      ft_(std::make_unique<FreeType>()),
       name_(std::move(name)),
       id_(NextFontId()) {}
 
 Font::~Font() {
+  ft_.reset();  // the face reads the bytes until it is done
   if (mapped_) munmap(const_cast<unsigned char*>(bytes_), size_);
 }
 
 std::unique_ptr<Font> Font::Load(const std::filesystem::path& path, int index) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO with no writer must not hold the game; it is refused below.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat status {};
   if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     if (fd >= 0) close(fd);
-    Log::Error("Font: cannot open '" + path.string() + "'");
+    Log::Error("Font: cannot open '" + path.string() + "'" + (fd >= 0 ? " (not a regular file)" : ""));
     return nullptr;
   }
   const auto size = static_cast<std::size_t>(status.st_size);
@@ -78,20 +102,32 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, int inde
 }
 
 std::unique_ptr<Font> Font::Init(std::unique_ptr<Font> font, int index) {
-  // Far too short for a font's header tables; stb_truetype would read past the end.
-  constexpr std::size_t kMinimumSize = 64;
-  const int offset =
-      font->size_ < kMinimumSize || index < 0 ? -1 : stbtt_GetFontOffsetForIndex(font->bytes_, index);
-  if (offset < 0) {
-    Log::Error("Font: '" + font->name_ + "' is not a font file or has no font at index " +
-               std::to_string(index));
+  const auto fail = [&](const std::string& why) {
+    Log::Error("Font: '" + font->name_ + "' " + why);
     return nullptr;
+  };
+  FreeType& ft = *font->ft_;
+  if (FT_Init_FreeType(&ft.library) != 0) return fail("cannot be read: FreeType did not start");
+  if (index < 0 || font->size_ > static_cast<std::size_t>(std::numeric_limits<FT_Long>::max()) ||
+      FT_New_Memory_Face(ft.library, font->bytes_, static_cast<FT_Long>(font->size_), index, &ft.face) != 0) {
+    ft.face = nullptr;
+    return fail("is not a font file or has no font at index " + std::to_string(index));
   }
-  if (!stbtt_InitFont(font->info_.get(), font->bytes_, offset)) {
-    Log::Error("Font: '" + font->name_ + "' is not a TrueType or OpenType font");
-    return nullptr;
+  const FT_Face face = ft.face;
+  if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0)
+    return fail("is not a TrueType or OpenType font (it has no outlines)");
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return fail("has no Unicode character map");
+  constexpr FT_ULong kMostGposBytes = 16u << 20;
+  FT_ULong gposBytes = 0;
+  if (!FT_HAS_KERNING(face) && FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, nullptr, &gposBytes) == 0 &&
+      gposBytes > 0 && gposBytes <= kMostGposBytes) {
+    std::vector<std::uint8_t> table(gposBytes);
+    if (FT_Load_Sfnt_Table(face, TTAG_GPOS, 0, table.data(), &gposBytes) == 0) ft.gpos = GposKerning(table);
   }
-  stbtt_GetFontVMetrics(font->info_.get(), &font->ascent_, &font->descent_, &font->lineGap_);
+  font->unitsPerEm_ = face->units_per_EM;
+  font->ascent_ = face->ascender;
+  font->descent_ = face->descender;
+  font->lineGap_ = std::max(0, face->height - (face->ascender - face->descender));
   return font;
 }
 
@@ -131,7 +167,7 @@ Font* Font::Default() {
   return font.get();
 }
 
-float Font::Scale(float pixelSize) const { return stbtt_ScaleForMappingEmToPixels(info_.get(), pixelSize); }
+float Font::Scale(float pixelSize) const { return pixelSize / static_cast<float>(unitsPerEm_); }
 
 FontMetrics Font::Metrics(float pixelSize) const {
   const float s = Scale(pixelSize);
@@ -139,44 +175,94 @@ FontMetrics Font::Metrics(float pixelSize) const {
 }
 
 int Font::GlyphIndex(char32_t codePoint) const {
-  return stbtt_FindGlyphIndex(info_.get(), static_cast<int>(codePoint));
+  const std::lock_guard lock(mutex_);
+  return static_cast<int>(FT_Get_Char_Index(ft_->face, codePoint));
 }
 
 float Font::Advance(int glyph, float pixelSize) const {
-  int advance = 0, leftBearing = 0;
-  stbtt_GetGlyphHMetrics(info_.get(), glyph, &advance, &leftBearing);
-  return advance * Scale(pixelSize);
+  const std::lock_guard lock(mutex_);
+  FT_Fixed advance = 0;
+  if (glyph < 0 || FT_Get_Advance(ft_->face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_SCALE, &advance) != 0)
+    return 0;
+  return static_cast<float>(advance) * Scale(pixelSize);
 }
 
 float Font::Kerning(int left, int right, float pixelSize) const {
-  return stbtt_GetGlyphKernAdvance(info_.get(), left, right) * Scale(pixelSize);
+  const std::lock_guard lock(mutex_);
+  if (!FT_HAS_KERNING(ft_->face)) return static_cast<float>(ft_->gpos.Kerning(left, right)) * Scale(pixelSize);
+  FT_Vector kerning{0, 0};
+  if (left < 0 || right < 0 ||
+      FT_Get_Kerning(ft_->face, static_cast<FT_UInt>(left), static_cast<FT_UInt>(right), FT_KERNING_UNSCALED,
+                     &kerning) != 0)
+    return 0;
+  return static_cast<float>(kerning.x) * Scale(pixelSize);
 }
 
+bool Font::LoadOutline(int glyph, float pixelSize) const {
+  const FT_Face face = ft_->face;
+  if (glyph < 0 || glyph >= face->num_glyphs || !(pixelSize > 0) || pixelSize > 4096) return false;
+  if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(pixelSize * 64), 72, 72) != 0) return false;
+  if (FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+  const FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours <= 0 || slot->outline.n_points <= 0)
+    return false;
+  if (slot->outline.n_points > kMostOutlinePoints) return false;
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  // A letter stays within a few em of its pen; an outline that does not is no letter to draw.
+  const double most = 4.0 * pixelSize * 64;
+  return static_cast<double>(box.xMax) - box.xMin <= most && static_cast<double>(box.yMax) - box.yMin <= most &&
+         std::abs(static_cast<double>(box.xMin)) <= most && std::abs(static_cast<double>(box.yMax)) <= most;
+}
+
+namespace {
+
+// The slot's rendered bitmap, its rows copied out top first (the pitch may be negative).
+void CopyBitmap(const FT_GlyphSlot slot, unsigned char* out, int stride) {
+  const FT_Bitmap& bitmap = slot->bitmap;
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const unsigned char* from = bitmap.pitch >= 0
+                                    ? bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch
+                                    : bitmap.buffer + static_cast<std::ptrdiff_t>(bitmap.rows - 1 - row) * -bitmap.pitch;
+    std::memcpy(out + static_cast<std::ptrdiff_t>(row) * stride, from, bitmap.width);
+  }
+}
+
+GlyphBox BoxOf(const FT_GlyphSlot slot) {
+  const int width = static_cast<int>(slot->bitmap.width), height = static_cast<int>(slot->bitmap.rows);
+  if (width <= 0 || height <= 0 || !slot->bitmap.buffer) return {};
+  return {slot->bitmap_left, -slot->bitmap_top, slot->bitmap_left + width, -slot->bitmap_top + height};
+}
+
+}  // namespace
+
 GlyphBox Font::BitmapBox(int glyph, float pixelSize) const {
-  GlyphBox box;
-  if (stbtt_IsGlyphEmpty(info_.get(), glyph)) return box;
-  const float s = Scale(pixelSize);
-  stbtt_GetGlyphBitmapBox(info_.get(), glyph, s, s, &box.x0, &box.y0, &box.x1, &box.y1);
-  return box;
+  const std::lock_guard lock(mutex_);
+  if (!LoadOutline(glyph, pixelSize) || FT_Render_Glyph(ft_->face->glyph, FT_RENDER_MODE_NORMAL) != 0) return {};
+  return BoxOf(ft_->face->glyph);
 }
 
 void Font::Rasterise(int glyph, float pixelSize, unsigned char* out, int stride) const {
-  const GlyphBox box = BitmapBox(glyph, pixelSize);
-  if (box.Width() <= 0 || box.Height() <= 0) return;
-  const float s = Scale(pixelSize);
-  stbtt_MakeGlyphBitmap(info_.get(), out, box.Width(), box.Height(), stride, s, s, glyph);
+  const std::lock_guard lock(mutex_);
+  if (!LoadOutline(glyph, pixelSize) || FT_Render_Glyph(ft_->face->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
+  const FT_GlyphSlot slot = ft_->face->glyph;
+  if (BoxOf(slot).Width() <= 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+  CopyBitmap(slot, out, stride);
 }
 
 std::vector<unsigned char> Font::DistanceField(int glyph, float pixelSize, int spread, GlyphBox& box) const {
   box = {};
-  if (stbtt_IsGlyphEmpty(info_.get(), glyph)) return {};
-  int w = 0, h = 0, x = 0, y = 0;
-  unsigned char* field = stbtt_GetGlyphSDF(info_.get(), Scale(pixelSize), glyph, spread, 128,
-                                           128.0f / static_cast<float>(spread), &w, &h, &x, &y);
-  if (!field) return {};
-  std::vector<unsigned char> pixels(field, field + static_cast<std::size_t>(w) * h);
-  stbtt_FreeSDF(field, nullptr);
-  box = {x, y, x + w, y + h};
+  const std::lock_guard lock(mutex_);
+  // FreeType's distance fields have from 2 to 32 pixels of room.
+  FT_Int room = std::clamp(spread, 2, 32);
+  if (FT_Property_Set(ft_->library, "sdf", "spread", &room) != 0) return {};
+  if (!LoadOutline(glyph, pixelSize) || FT_Render_Glyph(ft_->face->glyph, FT_RENDER_MODE_SDF) != 0) return {};
+  const FT_GlyphSlot slot = ft_->face->glyph;
+  const GlyphBox rendered = BoxOf(slot);
+  if (rendered.Width() <= 0 || rendered.Height() <= 0 || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return {};
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(rendered.Width()) * rendered.Height());
+  CopyBitmap(slot, pixels.data(), rendered.Width());
+  box = rendered;
   return pixels;
 }
 

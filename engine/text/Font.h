@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
-
-struct stbtt_fontinfo;
 
 namespace kw {
 
@@ -26,9 +25,11 @@ struct GlyphBox {
   int Height() const { return y1 - y0; }
 };
 
-// A TrueType/OpenType font (or one face of a collection), read through stb_truetype. The font
-// file's bytes live as long as the Font (a loaded file is mapped, not read: stb_truetype only
-// touches the tables and glyphs it uses). Sizes are em sizes in pixels, as in CSS.
+// A TrueType/OpenType font (or one face of a collection), read through FreeType, which checks
+// every table it reads, so a damaged or hostile font file is an error, never a crash. The
+// font file's bytes live as long as the Font (a loaded file is mapped, not read: FreeType
+// touches only the tables and glyphs it uses). Sizes are em sizes in pixels, as in CSS. A
+// Font may be used from several threads; its calls take turns.
 class Font {
  public:
   // The face `index` of the file, or nullptr after an error log naming the file and the reason.
@@ -66,25 +67,36 @@ class Font {
   std::size_t byteSize() const { return size_; }
 
   GlyphBox BitmapBox(int glyph, float pixelSize) const;
-  // Writes the glyph's coverage (0..255) into a box.Width() x box.Height() region of `out`.
+  // Writes the glyph's coverage (0..255) into a box.Width() x box.Height() region of `out`
+  // (box as BitmapBox gives it for the same glyph and size).
   void Rasterise(int glyph, float pixelSize, unsigned char* out, int stride) const;
   // The glyph's signed distance field: 128 on the outline, rising inwards and falling outwards by
   // 128 / `spread` a pixel, with `spread` pixels of room around the outline. `box` is where its
-  // pixels sit from the pen (empty, and no pixels, for blank glyphs).
+  // pixels sit from the pen (empty, and no pixels, for blank glyphs and for glyphs too big or
+  // too complex to be a letter: more than kMostOutlinePoints points, or over 4 em across).
   std::vector<unsigned char> DistanceField(int glyph, float pixelSize, int spread, GlyphBox& box) const;
 
+  static constexpr int kMostOutlinePoints = 8192;
+
  private:
+  struct FreeType;  // the library and the face
+
   Font(std::vector<unsigned char> bytes, std::string name);
   Font(const unsigned char* mapped, std::size_t size, std::string name);
   static std::unique_ptr<Font> Init(std::unique_ptr<Font> font, int index);
+  // Loads the glyph's outline at the size into the face's slot; false when there is none to
+  // draw. Called with mutex_ held.
+  bool LoadOutline(int glyph, float pixelSize) const;
 
   std::vector<unsigned char> owned_;
   const unsigned char* bytes_ = nullptr;
   std::size_t size_ = 0;
   bool mapped_ = false;
-  std::unique_ptr<stbtt_fontinfo> info_;
+  std::unique_ptr<FreeType> ft_;
+  mutable std::mutex mutex_;
   std::string name_;
   std::uint32_t id_;
+  int unitsPerEm_ = 0;
   int ascent_ = 0, descent_ = 0, lineGap_ = 0;  // font units
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +90,13 @@ bool GlyphAtlas::Save(const std::filesystem::path& stem, const Font& font) const
 bool GlyphAtlas::LoadBaked(const std::filesystem::path& stem, const Font& font) {
   const std::filesystem::path indexFile = WithExtension(stem, ".json"),
                               pixelFile = WithExtension(stem, ".r8");
+  std::error_code ec;
+  if (!std::filesystem::exists(indexFile, ec)) return false;
+  constexpr std::uintmax_t kMostIndexBytes = 16u << 20;
+  if (!std::filesystem::is_regular_file(indexFile, ec) || std::filesystem::file_size(indexFile, ec) > kMostIndexBytes) {
+    Log::Error("GlyphAtlas: " + indexFile.string() + " is not a regular file of at most 16 MB; glyphs are drawn as they come");
+    return false;
+  }
   std::ifstream in(indexFile);
   if (!in) return false;
   std::stringstream text;
@@ -114,41 +124,54 @@ bool GlyphAtlas::LoadBaked(const std::filesystem::path& stem, const Font& font) 
   const auto& shelves = index.find("shelves");
   if (glyphs == index.end() || !glyphs->is_array() || shelves == index.end() || !shelves->is_array())
     return broken("expected arrays \"glyphs\" and \"shelves\"");
-  const auto whole = [](const nlohmann::json& row, std::size_t count, int* out) {
+  // Every number is checked against its own range before any sum is made, and sums are made
+  // in 64 bits: no value of the file can wrap a position around.
+  const auto whole = [](const nlohmann::json& row, std::size_t count, long long* out) {
     if (!row.is_array() || row.size() != count) return false;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!row[i].is_number_integer() || row[i].get<long long>() < -(1 << 14) ||
-          row[i].get<long long>() > (1 << 30))
-        return false;
-      out[i] = row[i].get<int>();
+      if (!row[i].is_number_integer()) return false;
+      if (row[i].is_number_unsigned() && row[i].get<unsigned long long>() > (1ull << 32)) return false;
+      out[i] = row[i].get<long long>();
+      if (out[i] < -(1ll << 32) || out[i] > (1ll << 32)) return false;
     }
     return true;
   };
-  const int n = static_cast<int>(size);
+  const long long n = size;
+  const auto inside = [n](long long at, long long length) { return at >= 0 && length >= 0 && at + length <= n; };
+  constexpr long long kMostOffset = 1 << 14;
   std::unordered_map<std::uint64_t, AtlasGlyph> loaded;
   for (const nlohmann::json& row : *glyphs) {
-    int v[7];
-    if (!whole(row, 7, v) || v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0 || v[4] < 0 || v[1] + v[3] > n ||
-        v[2] + v[4] > n)
+    long long v[7];
+    if (!whole(row, 7, v) || v[0] < 0 || v[0] > 0xFFFF || !inside(v[1], v[3]) || !inside(v[2], v[4]) ||
+        std::abs(v[5]) > kMostOffset || std::abs(v[6]) > kMostOffset)
       return broken("a glyph is not [glyph, x, y, width, height, offsetX, offsetY] inside the atlas");
-    loaded[GlyphKey(font, v[0])] = {v[1], v[2], v[3], v[4], v[5], v[6], kRasterSize};
+    loaded[GlyphKey(font, static_cast<int>(v[0]))] = {static_cast<int>(v[1]), static_cast<int>(v[2]),
+                                                       static_cast<int>(v[3]), static_cast<int>(v[4]),
+                                                       static_cast<int>(v[5]), static_cast<int>(v[6]), kRasterSize};
   }
   std::vector<Shelf> placed;
   for (const nlohmann::json& row : *shelves) {
-    int v[3];
-    if (!whole(row, 3, v) || v[0] < 0 || v[1] < 0 || v[2] < 0 || v[0] + v[1] > n || v[2] > n)
+    long long v[3];
+    if (!whole(row, 3, v) || !inside(v[0], v[1]) || v[2] < 0 || v[2] > n)
       return broken("a shelf is not [y, height, next x] inside the atlas");
-    placed.push_back({v[0], v[1], v[2]});
+    // Shelves lie one below the other, as the packing made them.
+    if (!placed.empty() && v[0] < static_cast<long long>(placed.back().y) + placed.back().height)
+      return broken("a shelf overlaps the one before it");
+    placed.push_back({static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2])});
   }
-  std::vector<std::uint8_t> pixels(std::size_t(n) * n);
+  std::error_code sizeError;
+  const std::uintmax_t pixelBytes = std::filesystem::file_size(pixelFile, sizeError);
+  if (sizeError || pixelBytes != static_cast<std::uintmax_t>(n * n))
+    return broken(pixelFile.filename().string() + " does not hold " + std::to_string(n * n) + " bytes");
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(n * n));
   std::ifstream bytes(pixelFile, std::ios::binary);
   bytes.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
   if (!bytes || bytes.peek() != std::char_traits<char>::eof())
     return broken(pixelFile.filename().string() + " does not hold " + std::to_string(pixels.size()) +
                   " bytes");
 
-  size_ = n;
-  maxSize_ = std::max(maxSize_, n);
+  size_ = static_cast<int>(n);
+  maxSize_ = std::max(maxSize_, size_);
   pixels_ = std::move(pixels);
   shelves_ = std::move(placed);
   glyphs_ = std::move(loaded);

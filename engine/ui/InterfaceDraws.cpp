@@ -172,6 +172,30 @@ void AddText(const UiText& text, const ElementPlace& place, const Font& font, Gl
             MakeQuad(m, q.min, q.max, {q.uv0.x, q.uv1.y, q.uv1.x, q.uv0.y}, q.color, glm::vec4(0)));
 }
 
+// The notice on a dark band across the top of the screen, in screen pixels (y down).
+void AddNotice(const UiSystem& ui, Vec2 screenSize, const Font& font, GlyphAtlas& atlas, DrawList& out) {
+  const float points = std::max(ui.pixelsPerPoint(), 0.25f);
+  const float margin = 10 * points;
+  TextStyle style;
+  style.fontSize = 18 * points;
+  style.wrapWidth = std::max(screenSize.x - 2 * margin, style.fontSize);
+  style.horizontal = HorizontalAlign::Center;
+  style.vertical = VerticalAlign::Top;
+  style.richText = false;
+  const TextLayout& layout = atlas.layouts().Layout(&ui.notice(), font, atlas, ui.notice(), style);
+  // The layout's space has y up; the screen's has y down from the top edge.
+  const glm::mat4 toScreen = glm::scale(glm::translate(glm::mat4(1), Vec3(screenSize.x * 0.5f, margin, 0)),
+                                        Vec3(1, -1, 1));
+  const float bandHeight = (layout.max.y - layout.min.y) + 2 * margin;
+  out.Add(kWhiteTexture, MaterialKind::UI,
+          MakeQuad(glm::mat4(1), {0, 0}, {screenSize.x, bandHeight}, {0, 0, 1, 1}, Color(0.05f, 0.02f, 0, 0.85f),
+                   glm::vec4(0)));
+  for (const GlyphQuad& q : layout.quads)
+    out.Add(kGlyphAtlasTexture, MaterialKind::UI,
+            MakeQuad(toScreen, q.min, q.max, {q.uv0.x, q.uv1.y, q.uv1.x, q.uv0.y}, Color(1, 0.85f, 0.6f, 1),
+                     glm::vec4(0)));
+}
+
 }  // namespace
 
 void CollectInterface(World& world, DrawList& out, Vec2 screenSize, SpriteLibrary& sprites, const Font* font,
@@ -191,6 +215,8 @@ void CollectInterface(World& world, DrawList& out, Vec2 screenSize, SpriteLibrar
         if (text.enabled()) AddText(text, place, *font, *atlas, out);
       });
     });
+  const UiSystem& ui = UiSystem::Of(world);
+  if (!ui.notice().empty() && font && atlas) AddNotice(ui, screenSize, *font, *atlas, out);
 }
 
 }  // namespace kw

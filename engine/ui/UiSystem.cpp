@@ -51,6 +51,10 @@ void Deliver(SceneObject* element, Step step) {
 }  // namespace
 
 void UiSystem::EndFrame(World& world) {
+  if (!notice_.empty()) {
+    noticeLeft_ -= world.time().unscaledDeltaTime;
+    if (noticeLeft_ <= 0) notice_.clear();
+  }
   ScreenCanvases(world, canvases_);
   if (layouts_.size() < canvases_.size()) layouts_.resize(canvases_.size());
   for (std::size_t i = 0; i < canvases_.size(); ++i) LayOutCanvas(world, *canvases_[i], layouts_[i]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -39,6 +40,15 @@ class UiSystem final : public System {
   void SetPixelsPerPoint(float pixels);
   float pixelsPerPoint() const { return pixelsPerPoint_; }
 
+  // A line the player must see whatever the scene shows (that the saved game could not be
+  // read, say): drawn across the top of the screen, above every canvas, for `seconds` of real
+  // time.
+  void SetNotice(std::string text, float seconds) {
+    notice_ = std::move(text);
+    noticeLeft_ = seconds;
+  }
+  const std::string& notice() const { return notice_; }
+
   // The raycast target that a pointer at `screenPoint` would hit, if any.
   SceneObject* RaycastTargetAt(World& world, Vec2 screenPoint);
   // The element a pointer is holding (the one that heard its OnPointerDown), if any.
@@ -64,6 +74,8 @@ class UiSystem final : public System {
   std::optional<Vec2> screenSize_;
   SafeAreaInsets safeArea_;
   float pixelsPerPoint_ = 1;
+  std::string notice_;
+  float noticeLeft_ = 0;
   bool relayout_ = false;
   std::vector<Press> presses_;
   std::vector<Canvas*> canvases_;          // kept for the frame's layout, so it allocates nothing

@@ -43,7 +43,8 @@ void DroppedItemController::Awake() {
   _collider2D = gameObject().GetComponent<kw::CircleCollider>();
   if (!tableItem && tableItemId >= 0) {
     tableItem = PackageTableItemsData::FindTableItem(world().resources(), tableItemId);
-    if (!tableItem)
+    // (A table that cannot be read at all is reported once, not again for every item.)
+    if (!tableItem && PackageTableItemsData::TryLoad(world().resources()))
       kw::Log::Error("DroppedItemController on \"" + transform().PathFromRoot() +
                      "\": the item table has no id " + std::to_string(tableItemId));
   }

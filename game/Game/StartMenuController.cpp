@@ -72,9 +72,9 @@ void StartButtonController::Awake() {
     kw::TweenRunner& tweens = world().tweens();
     kw::Handle<kw::Object> target(text);
     tweens.NewSequence(target)
-        .Append(tweens.To(target, get, set, kw::Color(0.35f, 0.35f, 0.35f, 1), 1))
-        .Append(tweens.To(target, get, set, kw::Color(0.35f, 0.35f, 0.35f, 0.1f), 1))
-        .Append(tweens.To(target, get, set, kw::Color(0.35f, 0.35f, 0.35f, 1), 1))
+        .Append(tweens.To(target, get, set, brightColor, 1))
+        .Append(tweens.To(target, get, set, faintColor, 1))
+        .Append(tweens.To(target, get, set, brightColor, 1))
         .SetLoops(-1);
   }
   if (auto* click = gameObject().GetComponent<kw::Button>())

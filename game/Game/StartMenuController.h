@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Behaviour.h"
 
@@ -42,7 +43,14 @@ class StartMenuController : public kw::Behaviour {
 // a click plays the opening caption prepared by the start menu.
 class StartButtonController : public kw::Behaviour {
  public:
-  static void Reflect(kw::TypeBuilder<StartButtonController>&) {}
+  static void Reflect(kw::TypeBuilder<StartButtonController>& t) {
+    t.Field("brightColor", &StartButtonController::brightColor).Field("faintColor", &StartButtonController::faintColor);
+  }
+
+  // The label pulses between these (1 s to bright, 1 s to faint, 1 s to bright, again and
+  // again); the scene sets colours that stay legible on its background.
+  kw::Color brightColor{0.35f, 0.35f, 0.35f, 1};
+  kw::Color faintColor{0.35f, 0.35f, 0.35f, 0.1f};
 
   void Awake() override;
 };

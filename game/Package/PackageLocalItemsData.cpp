@@ -109,8 +109,12 @@ void PackageLocalItemsData::LoadPackageLocalData() {
     PackageLocalItemsJson::ReadResult read = PackageLocalItemsJson::ReadPackage(text);
     if (read.package) packageLocalItemList = std::move(*read.package);
     if (!read.package || read.dropped > 0) {
-      // Kept aside so that the next save does not overwrite the player's things for good.
-      prefs->SetString(kCorruptPackageKey, text);
+      // Kept aside so that the next save does not overwrite the player's things for good; a
+      // copy kept by an earlier play is not replaced: the next free ".1", ".2", ... is taken.
+      std::string keptKey = kCorruptPackageKey;
+      for (int n = 1; prefs->HasKey(keptKey) && prefs->GetString(keptKey) != text && n < 1000; ++n)
+        keptKey = std::string(kCorruptPackageKey) + "." + std::to_string(n);
+      prefs->SetString(keptKey, text);
       const auto kept = packageLocalItemList->empty()
                             ? std::nullopt
                             : PackageLocalItemsJson::WritePackage(*packageLocalItemList);
@@ -125,10 +129,17 @@ void PackageLocalItemsData::LoadPackageLocalData() {
                              std::to_string(packageLocalItemList->size()) + " kept"
                        : "it is unreadable (" + read.problem + "); starting with an empty package";
       kw::Log::Warning(std::string("PackageLocalItemsData: the stored \"") + kPackageKey + "\": " + what +
-                       "; the text is kept under \"" + kCorruptPackageKey + "\"");
+                       "; the text is kept under \"" + keptKey + "\"");
     }
   }
   FirePackageChanged();
+}
+
+void PackageLocalItemsData::EndFrame(kw::World&) {
+  if (!packageLocalItemList || burningTime == storedBurningTime_ || !world_ || !world_->prefs()) return;
+  storedBurningTime_ = burningTime;
+  if (auto text = PackageLocalItemsJson::WriteBurningTime(burningTime))
+    world_->prefs()->SetString(kBurningTimeKey, *text);
 }
 
 void PackageLocalItemsData::SavePackageLocalData() {
@@ -136,6 +147,7 @@ void PackageLocalItemsData::SavePackageLocalData() {
   if (!packageLocalItemList) packageLocalItemList.emplace();
   if (!prefs) return;
   // A value that would not read back is never written: the store keeps what it had.
+  storedBurningTime_ = burningTime;
   if (auto text = PackageLocalItemsJson::WriteBurningTime(burningTime))
     prefs->SetString(kBurningTimeKey, *text);
   else

@@ -21,7 +21,8 @@ class PackageLocalItemsData : public kw::System {
  public:
   static constexpr const char* kPackageKey = "PlayerPackageLocalItems";
   static constexpr const char* kBurningTimeKey = "PlayerBurningTime";
-  // Where an unreadable stored package is kept aside.
+  // Where an unreadable stored package is kept aside (".1", ".2", ... when an earlier one is
+  // kept there already).
   static constexpr const char* kCorruptPackageKey = "PlayerPackageLocalItems.corrupt";
   static constexpr float kMaxBurningTime = 300;
 
@@ -61,6 +62,11 @@ class PackageLocalItemsData : public kw::System {
   // saves the store's file).
   void SavePackageLocalData();
 
+  // Once the package is loaded, a burning time that changed goes into the preference store
+  // after each frame (the package goes in when it changes), so the app's coalesced save
+  // keeps both on disk during play.
+  void EndFrame(kw::World& world) override;
+
   // Entries in the package (0 while there is none).
   std::size_t count() const { return packageLocalItemList ? packageLocalItemList->size() : 0; }
 
@@ -71,4 +77,5 @@ class PackageLocalItemsData : public kw::System {
   void FirePackageChanged();
 
   kw::World* world_;
+  float storedBurningTime_ = -1;  // the burning time last put into the preference store
 };

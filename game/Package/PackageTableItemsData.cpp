@@ -140,14 +140,18 @@ std::shared_ptr<const PackageTableItemsData> PackageTableItemsData::Load(kw::Res
   return table;
 }
 
-const PackageTableItem* PackageTableItemsData::FindTableItem(kw::Resources& resources, int id) {
-  std::shared_ptr<const PackageTableItemsData> table;
+std::shared_ptr<const PackageTableItemsData> PackageTableItemsData::TryLoad(kw::Resources& resources) {
   try {
-    table = Load(resources);
+    return Load(resources);
   } catch (const kw::DataError& error) {
-    kw::Log::Error(error.what());
+    resources.ReportFailure(error);
     return nullptr;
   }
+}
+
+const PackageTableItem* PackageTableItemsData::FindTableItem(kw::Resources& resources, int id) {
+  const std::shared_ptr<const PackageTableItemsData> table = TryLoad(resources);
+  if (!table) return nullptr;
   for (const auto& item : table->dataList)
     if (item->id == id) return item.get();
   return nullptr;

@@ -34,8 +34,12 @@ class PackageTableItemsData {
   // kw::DataError naming the file, the record ("dataList[2]") and the field.
   static std::shared_ptr<const PackageTableItemsData> Load(kw::Resources& resources);
 
+  // As Load, but a table that cannot be loaded is reported to the resources (logged the first
+  // time, and counted as broken data) and gives nullptr.
+  static std::shared_ptr<const PackageTableItemsData> TryLoad(kw::Resources& resources);
+
   // The first record with this id; nullptr when the table has none, or when the table cannot
-  // be loaded (then the error is logged).
+  // be loaded (as TryLoad).
   static const PackageTableItem* FindTableItem(kw::Resources& resources, int id);
 
   // Builds a table from its JSON form; `file` is named by the errors.

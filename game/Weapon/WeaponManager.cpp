@@ -13,12 +13,7 @@ namespace {
 constexpr int kWeaponsPerRecord = 5;
 
 std::shared_ptr<const PackageTableItemsData> LoadTable(kw::Resources& resources) {
-  try {
-    return PackageTableItemsData::Load(resources);
-  } catch (const kw::DataError& error) {
-    kw::Log::Error(error.what());
-    return nullptr;
-  }
+  return PackageTableItemsData::TryLoad(resources);
 }
 
 }  // namespace

@@ -104,8 +104,9 @@ TEST_F(GameObjectPoolTest, TemplateMissingOrWithoutMarkerGivesNothingAndOneError
   struct Case {
     std::string type;
     std::string named;  // what the error line names
+    std::size_t againErrors;  // logged when the pool is asked again: a failed load is not told twice
   };
-  for (const Case& c : {Case{"Test/Missing", "Prefabs/Test/Missing"}, Case{"Test/Rock", "Test/Rock"}}) {
+  for (const Case& c : {Case{"Test/Missing", "Prefabs/Test/Missing", 0}, Case{"Test/Rock", "Test/Rock", 1}}) {
     SCOPED_TRACE(c.type);
     kw::SceneObject& holder = world.CreateObject("Holder");
     auto& pool = holder.AddComponent<GameObjectPool>();
@@ -117,7 +118,7 @@ TEST_F(GameObjectPoolTest, TemplateMissingOrWithoutMarkerGivesNothingAndOneError
 
     log.Clear();
     EXPECT_EQ(pool.GetObject(c.type), nullptr);
-    EXPECT_EQ(log.Count(kw::LogLevel::Error), 1u);
+    EXPECT_EQ(log.Count(kw::LogLevel::Error), c.againErrors);
     ASSERT_TRUE(pool.pool.contains(c.type));
     EXPECT_TRUE(pool.pool[c.type].empty());
     world.Frame(0.02f);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,36 @@ TEST(OggReaderTest, SomethingElseIsADataErrorNamingTheFile) {
       ADD_FAILURE() << "no error for " << bytes.size() << " bytes";
     } catch (const DataError& e) {
       EXPECT_NE(std::string(e.what()).find("Audio/Broken.ogg"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The tone cut short and with bytes overwritten in its headers and its audio: each is a
+// DataError naming the file or a sound of the tone's form; none may crash or run away with the
+// memory (the sanitiser build checks reads and leaks).
+TEST(OggReaderTest, ASpoiledSoundIsADataErrorOrDecodesSafely) {
+  std::ifstream in(kTone, std::ios::binary);
+  const std::vector<std::uint8_t> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(whole.size(), 1000u);
+  std::vector<std::vector<std::uint8_t>> spoiled;
+  for (std::size_t size : {std::size_t{4}, std::size_t{27}, std::size_t{58}, std::size_t{200}, std::size_t{1000}, whole.size() - 1})
+    spoiled.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+  std::mt19937 random(34);
+  for (int copy = 0; copy < 24; ++copy) {
+    std::vector<std::uint8_t> bytes = whole;
+    for (int i = 0; i < 1 + copy % 6; ++i)
+      bytes[std::uniform_int_distribution<std::size_t>(0, copy < 12 ? 300 : bytes.size() - 1)(random)] =
+          static_cast<std::uint8_t>(random());
+    spoiled.push_back(std::move(bytes));
+  }
+  for (const auto& bytes : spoiled) {
+    try {
+      const PcmSound sound = ParseOgg(bytes, "Audio/Spoiled.ogg");
+      EXPECT_GE(sound.channels, 1);
+      EXPECT_LE(sound.channels, 2);
+      EXPECT_LE(sound.seconds(), 600.0f);
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find("Audio/Spoiled.ogg"), std::string::npos) << e.what();
     }
   }
 }

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 #include <random>
@@ -167,7 +172,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "{\"frame\":5,\"key\":\"A\",\"down\":true}\n{\"frame\":4,\"key\":\"A\",\"down\":false}\n",
             ":3: frames must not go back"},
         BadRecording{kHeader + "{\"frame\":5,\"end\":true}\n{\"frame\":6,\"key\":\"A\",\"down\":true}\n",
-                     ":3: input after the end of the recording"}));
+                     ":3: input after the end of the recording"},
+        BadRecording{kHeader + std::string((1 << 20) + 1, ' ') + "\n", ":2: a line longer than 1 MB"}));
+
+// Not a file of lines at all: a folder, a device that never ends, a FIFO that no one writes.
+TEST(ReplayTest, ARecordingMustBeARegularFile) {
+  const std::filesystem::path fifo =
+      std::filesystem::path(::testing::TempDir()) / ("replay-fifo-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {"/", "it is a folder"}, {"/dev/zero", "not a regular file"}, {fifo, "not a regular file"}};
+  for (const auto& [file, why] : cases) {
+    const auto loaded = kw::LoadRecording(file);
+    EXPECT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error, file.string() + ": the recording cannot be read (" + why + ")");
+  }
+  std::filesystem::remove(fifo);
+}
 
 }  // namespace
 

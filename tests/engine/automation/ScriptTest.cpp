@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/automation/Script.h"
 
@@ -120,11 +124,17 @@ TEST(ScriptTest, PadCommandsNameAButtonOrTheStick) {
 TEST(ScriptTest, AFileThatCannotBeReadIsNamed) {
   const auto parsed = kw::ParseScriptFile("/no/such/folder/run.txt");
   EXPECT_FALSE(parsed.ok());
-  EXPECT_EQ(parsed.error, "/no/such/folder/run.txt: the script cannot be read");
+  EXPECT_EQ(parsed.error, "/no/such/folder/run.txt: the script cannot be read (No such file or directory)");
   // A folder or a file whose reading fails is not an empty script.
   EXPECT_EQ(kw::ParseScriptFile("/").error, "/: the script cannot be read (it is a folder)");
   EXPECT_EQ(kw::ParseScriptFile("/proc/self/mem").error,
             "/proc/self/mem: the script cannot be read (reading failed)");
+  // Only regular files: a device never ends, a FIFO without a writer would wait for good.
+  EXPECT_EQ(kw::ParseScriptFile("/dev/zero").error, "/dev/zero: the script cannot be read (not a regular file)");
+  const std::filesystem::path fifo = std::filesystem::path(::testing::TempDir()) / ("script-fifo-" + std::to_string(::getpid()));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(kw::ParseScriptFile(fifo).error, fifo.string() + ": the script cannot be read (not a regular file)");
+  std::filesystem::remove(fifo);
 }
 
 }  // namespace

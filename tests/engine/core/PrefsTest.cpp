@@ -121,6 +121,37 @@ TEST_F(PrefsTest, OnlyRealChangesMakeTheStoreDirty) {
   EXPECT_FALSE(fs::exists(file_));
 }
 
+TEST_F(PrefsTest, SaveIfDueCoalescesChangesAndTellsAfterEachWrite) {
+  Prefs prefs(file_);
+  int writes = 0;
+  prefs.SetAfterWrite([&] { ++writes; });
+  EXPECT_TRUE(prefs.SaveIfDue(0.0));  // nothing changed: nothing written
+  EXPECT_EQ(writes, 0);
+  EXPECT_FALSE(fs::exists(file_));
+
+  prefs.SetString("k", "1");
+  EXPECT_TRUE(prefs.SaveIfDue(10.0));  // the first change is written at once
+  EXPECT_EQ(writes, 1);
+  prefs.SetString("k", "2");
+  EXPECT_TRUE(prefs.SaveIfDue(10.1));  // too soon after the last write
+  prefs.SetString("k", "3");
+  EXPECT_TRUE(prefs.SaveIfDue(10.2));
+  EXPECT_EQ(writes, 1);
+  EXPECT_TRUE(prefs.dirty());
+  EXPECT_EQ(Prefs(file_).GetString("k"), "1");
+  EXPECT_TRUE(prefs.SaveIfDue(10.25));  // the burst is written once
+  EXPECT_EQ(writes, 2);
+  EXPECT_FALSE(prefs.dirty());
+  EXPECT_EQ(Prefs(file_).GetString("k"), "3");
+
+  prefs.SetString("k", "4");
+  EXPECT_TRUE(prefs.SaveIfDue(3.0));  // a clock that went back does not hold the write off
+  EXPECT_EQ(writes, 3);
+  prefs.SetString("k", "5");
+  EXPECT_TRUE(prefs.Save());  // the immediate flush ignores the interval
+  EXPECT_EQ(writes, 4);
+}
+
 TEST_F(PrefsTest, MissingFileGivesAnEmptyStoreQuietly) {
   LogCapture log;
   Prefs prefs(file_);
@@ -140,9 +171,10 @@ class PrefsCorruptFile : public PrefsTest, public testing::WithParamInterface<Co
 
 TEST_P(PrefsCorruptFile, IsMovedAsideWithOneWarningAndTheStoreStartsEmpty) {
   const std::string bad = GetParam().text;
-  const fs::path corrupt = dir_ / "prefs.json.corrupt";
+  const fs::path older = dir_ / "prefs.json.corrupt";
+  const fs::path corrupt = dir_ / "prefs.json.corrupt.1";
   WriteFile(file_, bad);
-  WriteFile(corrupt, "an older bad copy");
+  WriteFile(older, "an older bad copy");
 
   {
     LogCapture log;
@@ -166,6 +198,7 @@ TEST_P(PrefsCorruptFile, IsMovedAsideWithOneWarningAndTheStoreStartsEmpty) {
   EXPECT_TRUE(log.records().empty());
   EXPECT_EQ(reloaded.GetString("a"), "fresh");
   EXPECT_EQ(ReadFile(corrupt), bad);
+  EXPECT_EQ(ReadFile(older), "an older bad copy");
 }
 
 TEST_P(PrefsCorruptFile, NextSaveRestoresAGoodFileEvenWithoutChanges) {
@@ -186,6 +219,60 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptCase{"EmptyFile", ""},
                     CorruptCase{"InvalidUtf8", "{\"a\": \"\xff\xfe\"}"}),
     [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
+
+TEST_F(PrefsTest, EveryCorruptStoreGetsAKeptCopyOfItsOwn) {
+  const std::vector<std::string> bad = {"first {", "second [", "third \"", "fourth"};
+  for (const std::string& text : bad) {
+    WriteFile(file_, text);
+    LogCapture log;
+    Prefs prefs(file_);
+    EXPECT_EQ(prefs.access(), Prefs::Access::Writable);
+    ASSERT_TRUE(prefs.Save());
+  }
+  EXPECT_EQ(ReadFile(dir_ / "prefs.json.corrupt"), bad[0]);
+  for (std::size_t i = 1; i < bad.size(); ++i)
+    EXPECT_EQ(ReadFile(dir_ / ("prefs.json.corrupt." + std::to_string(i))), bad[i]);
+}
+
+TEST_F(PrefsTest, AReadOnlyStoreIsReadAndNeverWritten) {
+  WriteFile(file_, R"({"kept": "yes"})");
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  LogCapture log;
+  Prefs prefs(file_);
+  EXPECT_EQ(prefs.access(), Prefs::Access::ReadOnly);
+  EXPECT_EQ(prefs.GetString("kept"), "yes");
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "read-only"));
+  EXPECT_NE(prefs.problem().find(file_.string()), std::string::npos);
+
+  prefs.SetString("kept", "changed");
+  EXPECT_TRUE(prefs.Save());  // respected: not a failure
+  EXPECT_TRUE(prefs.SaveIfDue(100.0));
+  EXPECT_EQ(ReadFile(file_), R"({"kept": "yes"})");
+  EXPECT_EQ(fs::status(file_).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(FolderContents(dir_), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(PrefsTest, AnUnreadableStoreIsLeftAsItIsAndSavingFailsOnce) {
+  // A folder where the file should be cannot be read (as a privileged test run can read any
+  // file, the folder stands for every unreadable store; the scenario tests deny a real read).
+  fs::create_directories(file_);
+  WriteFile(file_ / "inside", "the player's things");
+  LogCapture log;
+  Prefs prefs(file_);
+  EXPECT_EQ(prefs.access(), Prefs::Access::Unreadable);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_NE(prefs.problem().find("not saved"), std::string::npos);
+
+  log.Clear();
+  prefs.SetString("package", "[]");
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_FALSE(prefs.SaveIfDue(1.0));
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);  // the same failure is told once
+  EXPECT_EQ(ReadFile(file_ / "inside"), "the player's things");
+  EXPECT_EQ(FolderContents(dir_), std::vector<std::string>{"prefs.json"});
+}
 
 TEST_F(PrefsTest, SaveCreatesMissingFolders) {
   const fs::path nested = dir_ / "config" / "kindlewood" / "prefs.json";

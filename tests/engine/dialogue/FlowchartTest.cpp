@@ -190,6 +190,12 @@ TEST_F(FlowchartTest, BadOperationOrBlockNameInDataIsADataError) {
        "Flowchart.blocks.b[0].menu", "two to four choices, found 1"},
       {R"({"type": "Flowchart", "blocks": {"b": [{"say": "x", "wait": 1}]}})", "Flowchart.blocks.b[0]",
        "found both say and wait"},
+      // Jumps that go round without a line, a menu or a wait would hang the game.
+      {R"({"type": "Flowchart", "blocks": {"b": [{"jump": "b"}]}})", "Flowchart.blocks.b",
+       "the jumps b -> b go round"},
+      {R"({"type": "Flowchart", "blocks": {"a": [{"say": "x"}], "b": [{"call": "Notebook.Tick"}, {"jump": "c"}],
+          "c": [{"wait": 0}, {"jump": "d"}], "d": [{"jump": "b"}, {"say": "never shown"}]}})",
+       "Flowchart.blocks.b", "the jumps b -> c -> d -> b go round"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);
@@ -205,6 +211,47 @@ TEST_F(FlowchartTest, BadOperationOrBlockNameInDataIsADataError) {
       EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.problem();
     }
   }
+}
+
+// Cycles that wait somewhere are dialogue, not hangs: a line, a menu or a wait in the round.
+TEST_F(FlowchartTest, JumpsThatGoRoundThroughALineOrAWaitAreRead) {
+  for (const char* blocks : {R"({"a": [{"say": "again?"}, {"jump": "b"}], "b": [{"jump": "a"}]})",
+                             R"({"a": [{"wait": 0.5}, {"jump": "a"}]})",
+                             R"({"a": [{"menu": [{"text": "1", "block": "a"}, {"text": "2", "block": "b"}]}],
+                                 "b": [{"jump": "a"}]})"}) {
+    SCOPED_TRACE(blocks);
+    const auto scene = nlohmann::json::parse(R"({"objects": [{"name": "Story", "components": [{"type": "Flowchart", "blocks": )" +
+                                             std::string(blocks) + "}]}]}");
+    EXPECT_NO_THROW(kw::ObjectBuilder(w.world).BuildScene(scene, "Scenes/Round.json"));
+  }
+}
+
+// A block made in code can still go round, with lines that show nothing or no box to show them:
+// the run ends with a warning instead of holding the frame for good.
+TEST_F(FlowchartTest, ARunThatCannotShowItsLinesEndsWithAWarning) {
+  flowchart->blocks.list = {{"a", {{.kind = kw::DialogueCommand::Kind::Say, .text = "hello"},
+                                   {.kind = kw::DialogueCommand::Kind::Jump, .block = "a"}}}};
+  box->gameObject().SetActive(false);
+  flowchart->dialogueBox = {};
+  kw::SceneObject& boxObject = box->gameObject();
+  w.world.Destroy(boxObject);
+  Frames(1);
+  kw::LogCapture log;
+  EXPECT_TRUE(flowchart->ExecuteBlock("a"));
+  Frames(3);
+  EXPECT_FALSE(flowchart->isRunning());
+  EXPECT_TRUE(log.Contains(kw::LogLevel::Warning, "no dialogue box"));
+}
+
+TEST_F(FlowchartTest, ARunThatGoesRoundWithoutWaitingIsEnded) {
+  flowchart->blocks.list = {{"a", {{.kind = kw::DialogueCommand::Kind::Call, .text = ""},
+                                   {.kind = kw::DialogueCommand::Kind::Jump, .block = "b"}}},
+                            {"b", {{.kind = kw::DialogueCommand::Kind::Jump, .block = "a"}}}};
+  kw::LogCapture log;
+  EXPECT_TRUE(flowchart->ExecuteBlock("a"));
+  Frames(2);
+  EXPECT_FALSE(flowchart->isRunning());
+  EXPECT_TRUE(log.Contains(kw::LogLevel::Warning, "goes round without waiting"));
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -84,6 +89,47 @@ TEST(FontTest, UnreadableFontsGiveAnErrorNamingTheFile) {
   LogCapture log;
   EXPECT_EQ(Font::FromBytes({}, 0, "empty.ttf"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "empty.ttf"));
+}
+
+// A spoiled copy of the installed font: cut short, or with bytes overwritten through its
+// tables and outlines. Each is refused with an error or loads and draws what it can; none may
+// crash, hang or read outside its bytes (the sanitiser build checks that).
+TEST(FontTest, SpoiledFontsAreRefusedOrDrawnSafely) {
+  std::ifstream in(test::kCjkFontPath, std::ios::binary);
+  const std::vector<unsigned char> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(whole.size(), 200000u);
+  std::vector<std::vector<unsigned char>> spoiled;
+  for (std::size_t size : {12u, 64u, 100u, 1000u, 100000u, 200000u})
+    spoiled.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+  std::mt19937 random(34);
+  for (int copy = 0; copy < 8; ++copy) {
+    std::vector<unsigned char> bytes = whole;
+    // The first bytes hold the table directory, the rest glyph outlines.
+    for (int i = 0; i < 64; ++i) {
+      const std::size_t limit = copy % 2 ? bytes.size() : 4096;
+      bytes[std::uniform_int_distribution<std::size_t>(0, limit - 1)(random)] =
+          static_cast<unsigned char>(random());
+    }
+    spoiled.push_back(std::move(bytes));
+  }
+  const char32_t texts[] = {U'A', U'V', U'黑', U'暗', U'灯', U'?'};
+  for (std::size_t i = 0; i < spoiled.size(); ++i) {
+    LogCapture log;
+    const std::size_t size = spoiled[i].size();
+    const std::unique_ptr<Font> font = Font::FromBytes(std::move(spoiled[i]), 0, "spoiled.ttc");
+    if (!font) {
+      EXPECT_TRUE(log.Contains(LogLevel::Error, "spoiled.ttc")) << size << " bytes";
+      continue;
+    }
+    for (const char32_t c : texts) {
+      const int glyph = font->GlyphIndex(c);
+      GlyphBox box;
+      const std::vector<unsigned char> field = font->DistanceField(glyph, 40, 5, box);
+      EXPECT_EQ(field.size(), static_cast<std::size_t>(std::max(box.Width(), 0)) * std::max(box.Height(), 0));
+      font->Advance(glyph, 32);
+      font->Kerning(glyph, font->GlyphIndex(U'V'), 32);
+    }
+  }
 }
 
 // Sets an environment variable for one test and puts the old value back.

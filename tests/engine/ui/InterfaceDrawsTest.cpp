@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InterfaceDraws.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -174,6 +175,35 @@ TEST_F(InterfaceDrawsTest, TextIsLaidOutInsideItsRect) {
     }
   }
   EXPECT_GT(glyphs, 0);
+}
+
+TEST_F(InterfaceDrawsTest, ANoticeIsDrawnAtTheTopAboveEveryCanvasUntilItsTimeIsUp) {
+  const kw::Font* font = kw::Font::Default();
+  if (!font) GTEST_SKIP() << "no CJK font installed";
+  kw::GlyphAtlas atlas;
+  const Vec2 screen{1280, 720};
+  const auto collect = [&] {
+    kw::DrawList list;
+    kw::CollectInterface(w.world, list, screen, sprites, font, &atlas);
+    return list;
+  };
+  const std::size_t without = collect().quadCount();
+  kw::UiSystem::Of(w.world).SetNotice("存档无法读取\nThe saved game cannot be read.", 1.0f);
+  const kw::DrawList list = collect();
+  ASSERT_GT(list.quadCount(), without + 1);
+  // After the canvas's image: the band, then its glyphs, all in the top part of the screen.
+  const std::size_t band = without;
+  EXPECT_NEAR(QuadArea(list, band), 0, screen.x * screen.y * 0.2f);
+  for (std::size_t i = band * 4; i < list.vertices().size(); ++i) {
+    const Vec2 p = list.vertices()[i].position;
+    EXPECT_GE(p.y, -4.0f);
+    EXPECT_LE(p.y, screen.y * 0.25f);
+    EXPECT_GE(p.x, -4.0f);
+    EXPECT_LE(p.x, screen.x + 4.0f);
+  }
+  for (int frame = 0; frame < 70; ++frame) w.world.Frame(1.0 / 60);
+  EXPECT_TRUE(kw::UiSystem::Of(w.world).notice().empty());
+  EXPECT_EQ(collect().quadCount(), without);
 }
 
 }  // namespace

@@ -248,6 +248,17 @@ TEST_F(PackageStoreTest, AnUnreadableStoredPackageIsKeptAsideAndAnEmptyOneUsed) 
     store.AddLocalItem(3, 1);  // usable
     EXPECT_EQ(store.count(), 1u) << text;
   }
+
+  // A second unreadable package in a later play keeps the first kept copy.
+  prefs.SetString("PlayerPackageLocalItems.corrupt", "the first kept copy");
+  prefs.DeleteKey("PlayerPackageLocalItems.corrupt.1");
+  prefs.SetString("PlayerPackageLocalItems", bad.front());
+  store.packageLocalItemList.reset();
+  kw::LogCapture log;
+  store.LoadPackageLocalData();
+  EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems.corrupt"), "the first kept copy");
+  EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems.corrupt.1", "<none>"), bad.front());
+  EXPECT_TRUE(log.Contains(kw::LogLevel::Warning, "PlayerPackageLocalItems.corrupt.1"));
 }
 
 struct StoredCase {

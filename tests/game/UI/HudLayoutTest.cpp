@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -48,6 +49,8 @@ using kw::Vec2;
 // screen points; docs/ARCHITECTURE.md gives the reasoning.
 constexpr float kMinTouchPoints = 44;
 constexpr float kMinJoystickPoints = 150;
+// The smallest text a phone held at arm's length reads without strain, in screen points.
+constexpr float kMinTextPoints = 12;
 constexpr float kTolerance = 0.5f;  // pixels
 
 struct Screen {
@@ -209,6 +212,16 @@ void ExpectThumbSized(LaidOutWorld& w, kw::SceneObject& root, float pixelsPerPoi
   });
 }
 
+// Every text under `root` at least kMinTextPoints high.
+void ExpectLegible(LaidOutWorld& w, kw::SceneObject& root, float pixelsPerPoint) {
+  w.Visit(root, [&](kw::SceneObject& o, const ScreenRect&) {
+    if (const kw::UiText* text = o.GetComponent<kw::UiText>()) {
+      EXPECT_GE(text->fontSize * w.Scale(o) / pixelsPerPoint, kMinTextPoints - 0.05f)
+          << o.name() << " \"" << text->text() << "\"";
+    }
+  });
+}
+
 // The text (as written, in Chinese), laid out in the game's font at its size on this screen in
 // every language, inside the label's box.
 void ExpectTextFits(LaidOutWorld& w, kw::SceneObject& label, const std::string& text) {
@@ -256,6 +269,7 @@ TEST_P(HudLayout, TheGameSceneHudKeepsItsElementsApartOnScreenAndThumbSized) {
                "UseItemButton", "ChangeTargetButton", "InteractiveButton/LightTowerButton", "SettingButton"},
               w.safeArea(), {{"AttackButton", "UseItemButton"}});
   ExpectThumbSized(w, hud, screen.pixelsPerPoint);
+  ExpectLegible(w, hud, screen.pixelsPerPoint);
   ExpectOwnTextsFit(w, w.Shown("DiscardButton"));
 
   // The life line burnt down leaves its flame on the screen.
@@ -337,6 +351,7 @@ TEST_P(HudLayout, TheStartMenuItsExitConfirmationAndTheCaptionsFit) {
               w.safeArea());
   kw::SceneObject& menu = *w.Find("StartMenu");
   ExpectThumbSized(w, menu, screen.pixelsPerPoint);
+  ExpectLegible(w, menu, screen.pixelsPerPoint);
   ExpectOwnTextsFit(w, menu);
 
   w.world.FindObjectOfType<StartMenuController>()->ShowExitMenu();
@@ -359,6 +374,30 @@ TEST_P(HudLayout, TheStartMenuItsExitConfirmationAndTheCaptionsFit) {
   for (const char* text :
        {GameSceneController::kOpening, GameManager::kEndingAMessage, GameManager::kEndingBMessage})
     ExpectTextFits(w, caption, text);
+}
+
+// WCAG's relative luminance of an sRGB colour, and the contrast of two.
+float Luminance(kw::Color c) {
+  const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * linear(c.x) + 0.7152f * linear(c.y) + 0.0722f * linear(c.z);
+}
+float Contrast(kw::Color a, kw::Color b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// The start button's label pulses, and even at its faintest it reads (4.5:1, WCAG's floor
+// for text) over the start menu's background.
+TEST(StartMenuLegibility, TheStartLabelPulsesAndStaysLegibleAtItsFaintest) {
+  LaidOutWorld w({"16:9 phone of 640 x 360 points", {1920, 1080}, {}, 3}, 0);
+  ASSERT_TRUE(w.loaded);
+  const kw::Color background = w.Shown("StartMenu/Background").GetComponent<kw::Image>()->color();
+  const auto* button = w.Shown("StartMenu/StartButton").GetComponent<StartButtonController>();
+  ASSERT_NE(button, nullptr);
+  const auto over = [&](kw::Color c) { return kw::Color(glm::mix(kw::Vec3(background), kw::Vec3(c), c.w), 1); };
+  EXPECT_GE(Contrast(over(button->faintColor), background), 4.5f);
+  EXPECT_GE(Contrast(over(button->brightColor), background), 4.5f);
+  EXPECT_GT(button->brightColor.w - button->faintColor.w, 0.2f) << "the label no longer pulses";
 }
 
 // A window resized by hand while playing: the HUD is laid out again for each new shape, the

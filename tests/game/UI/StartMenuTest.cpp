@@ -15,6 +15,7 @@
 #include "game/Entity/GameWorldTest.h"
 #include "game/Game/GameManager.h"
 #include "game/Game/GameSceneController.h"
+#include "game/Game/StartMenuController.h"
 #include "game/UI/GameSceneFixture.h"
 
 namespace {
@@ -72,16 +73,26 @@ TEST_F(StartMenuTest, TheMenuLoadsTheGameSceneHeldBackAndTheStartButtonPlaysTheO
 
 TEST_F(StartMenuTest, TheStartLabelPulsesEveryThreeSeconds) {
   const kw::UiText* label = Object("StartMenu/StartButton/Label").GetComponent<kw::UiText>();
+  const auto* button = Object("StartMenu/StartButton").GetComponent<StartButtonController>();
+  ASSERT_NE(button, nullptr);
+  const kw::Color bright = button->brightColor, faint = button->faintColor;
+  EXPECT_GT(bright.w, faint.w);
   const float start = 0;  // the pulse began with the scene
   const struct {
     float at;
-    float alpha;
-  } cases[] = {{1, 1}, {2, 0.1f}, {3, 1}, {5, 0.1f}, {6, 1}};
+    kw::Color colour;
+  } cases[] = {{1, bright}, {2, faint}, {3, bright}, {5, faint}, {6, bright}};
   for (const auto& c : cases) {
     while (Now() < start + c.at - 0.0001f) Step();
-    EXPECT_NEAR(label->color.w, c.alpha, 0.02f) << c.at;
-    EXPECT_NEAR(label->color.x, 0.35f, 1e-4f);
+    EXPECT_NEAR(label->color.w, c.colour.w, 0.02f) << c.at;
+    EXPECT_NEAR(label->color.x, c.colour.x, 1e-4f) << c.at;
   }
+}
+
+TEST(StartButtonControllerTest, UnsetItPulsesBetweenOpaqueAndNearlyClearGrey) {
+  const StartButtonController button;
+  EXPECT_EQ(button.brightColor, kw::Color(0.35f, 0.35f, 0.35f, 1));
+  EXPECT_EQ(button.faintColor, kw::Color(0.35f, 0.35f, 0.35f, 0.1f));
 }
 
 TEST_F(StartMenuTest, TheExitButtonAsksFirstAndOnlyTheConfirmationQuits) {
