@@ -126,9 +126,6 @@ std::string BrowserLanguage() {
   return buffer;
 }
 
-});
-// clang-format on
-
 std::string PagePixelCap() {
   char* text = kw_page_pixel_cap();
   std::string cap = text;
