@@ -7,14 +7,17 @@
 //   SIGKILL                  what the play wrote while running is there: the eight entries and
 //                            a burning time of this play, in a whole file
 //   unreadable               a store the game may not read (mode 000; a privileged test runs the
-//                            game as "nobody") is left byte for byte: exit 1, the reason said
+//                            game without the right to pass over file modes) is left byte for
+//                            byte: exit 1, the reason said
 //   read-only                a store without write permission is read and kept: exit 0, said
 //
 //   kw_store_through_a_play GAME FOLDER
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +41,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr uid_t kNobody = 65534;
+// Root reads and writes any file whatever its mode. Taking the capabilities that let it
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) out of the bounding set, which root's programs get
+// their capabilities from at exec, leaves the game bound by file modes like any other user,
+// while it still reaches its own files wherever the build lives.
+bool DropTheRightToPassOverFileModes() {
+  return ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+}
 
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -62,7 +72,7 @@ struct Case {
   const char* name;
   int signal = 0;      // sent once the play has written its store; 0: the play runs out
   mode_t mode = 0644;  // of the store file
-  bool asNobody = false;
+  bool boundByModes = false;  // even when the test runs as root
 };
 
 struct Run {
@@ -96,10 +106,7 @@ int RunCase(const std::string& game, const fs::path& root, const Case& c) {
     if (!prefs.Save()) return Fail(c, "the store could not be made");
   }
   ::chmod(store.c_str(), c.mode);
-  const bool dropRights = c.asNobody && ::geteuid() == 0;
-  // The folder is the player's, so only the game's own care keeps it from writing there.
-  if (dropRights && (::chown(config.c_str(), kNobody, kNobody) != 0 || ::chown(folder.c_str(), kNobody, kNobody) != 0))
-    return Fail(c, "cannot hand the folder to nobody");
+  const bool dropRights = c.boundByModes && ::geteuid() == 0;
   const std::string before = ReadFile(store);
 
   const std::string seconds = c.signal ? "100000" : "3";
@@ -111,7 +118,7 @@ int RunCase(const std::string& game, const fs::path& root, const Case& c) {
     const int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, 1);
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    if (dropRights && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(126);
+    if (dropRights && !DropTheRightToPassOverFileModes()) _exit(126);
     execl(game.c_str(), game.c_str(), "--headless", "--scene", "1", "--seconds", seconds.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
@@ -174,7 +181,7 @@ int main(int argc, char** argv) {
       {.name = "SIGINT", .signal = SIGINT},
       {.name = "SIGHUP", .signal = SIGHUP},
       {.name = "SIGKILL", .signal = SIGKILL},
-      {.name = "unreadable", .mode = 0, .asNobody = true},
+      {.name = "unreadable", .mode = 0, .boundByModes = true},
       {.name = "read-only", .mode = 0444},
   };
   int failed = 0;
