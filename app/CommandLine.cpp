@@ -28,7 +28,7 @@ const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
          "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
          "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--map-image FILE]\n"
-         "                  [--bot ENDING]\n"
+         "                  [--bot ENDING | --bot Stranger [--ending ENDING]]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the "
          "clearing)\n"
@@ -48,7 +48,10 @@ const char* Usage() {
          "  --window WxH     size of the window in screen points (default 1280x720)\n"
          "  --debug-overlay  show the debug overlay (labels, debug lines) from the start; F3 toggles it\n"
          "  --bot ENDING     a bot plays from the start menu to ENDING (EndingA or EndingB) with a\n"
-         "                   player's inputs, then quits; exit code 1 names where it got stuck\n";
+         "                   player's inputs, then quits; exit code 1 names where it got stuck\n"
+         "  --bot Stranger   a first-time player that knows only what it sees plays to an ending (or\n"
+         "                   for 40 minutes of game time), then quits; --ending ENDING chooses it,\n"
+         "                   else the seed does\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -137,11 +140,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--bot") {
       const std::string* v = value("an ending (EndingA or EndingB)");
       if (!v) break;
+      if (*v != "EndingA" && *v != "EndingB" && *v != "Stranger") {
+        bad(*v, "an ending (EndingA or EndingB) or Stranger");
+        break;
+      }
+      o.bot = *v;
+    } else if (arg == "--ending") {
+      const std::string* v = value("an ending (EndingA or EndingB)");
+      if (!v) break;
       if (*v != "EndingA" && *v != "EndingB") {
         bad(*v, "an ending (EndingA or EndingB)");
         break;
       }
-      o.bot = *v;
+      o.ending = *v;
     } else if (arg == "--window") {
       const std::string* v = value("a size like 2400x1080");
       if (!v) break;
@@ -157,6 +168,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       break;
     }
   }
+  if (result.error.empty() && o.ending && o.bot != "Stranger")
+    result.error = "--ending needs --bot Stranger";
   if (result.error.empty() && o.bot && (o.script || o.replay))
     result.error = o.script ? "--bot and --script cannot be used together"
                             : "--bot and --replay cannot be used together";

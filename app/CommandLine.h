@@ -23,7 +23,8 @@ struct Options {
   int windowWidth = 1280;  // --window WxH, in screen points
   int windowHeight = 720;
   bool debugOverlay = false;  // show the debug overlay from the start (F3 toggles it)
-  std::optional<std::string> bot;  // "EndingA" or "EndingB": a bot plays to that ending
+  std::optional<std::string> bot;  // "EndingA" or "EndingB": a bot plays to that ending; "Stranger"
+  std::optional<std::string> ending;  // --ending: the stranger's ending (else one from the seed)
   bool help = false;
 };
 

@@ -25,6 +25,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Bot/Bot.h"
+#include "game/Bot/Stranger.h"
 #include "game/GameComponents.h"
 #include "game/GameStateDump.h"
 
@@ -99,7 +100,7 @@ void RunHeadless(kw::World& world, const app::Options& options, kw::Automation& 
 // The world made ready for its first frame: its systems, and its scene loaded.
 struct Prepared {
   kw::Automation* automation = nullptr;
-  Bot* bot = nullptr;
+  const std::optional<BotOutcome>* botOutcome = nullptr;  // set when a bot plays
   kw::RenderSystem* renderer = nullptr;  // a windowed run's, its GPU part not yet started
   bool sceneExists = false;
   bool loaded = false;
@@ -109,12 +110,17 @@ struct Prepared {
 // while the window opens.
 Prepared PrepareWorld(kw::World& world, const app::Options& options, kw::AutomationPlan plan, int scene) {
   Prepared prepared;
+  const std::uint64_t seed = plan.seed;
   // Automation feeds the input, so it comes before every other system.
   prepared.automation = &kw::Automation::Install(world, std::move(plan), GameStateDumpHooks());
   kw::AddEngineSystems(world);
   // A bot plays with a player's inputs, fed through the automation (and so recorded).
-  if (options.bot)
-    prepared.bot = &world.AddSystem<Bot>(*prepared.automation, *BotEndingFromName(*options.bot));
+  if (options.bot == "Stranger") {
+    const BotEnding ending = options.ending ? *BotEndingFromName(*options.ending) : Stranger::EndingForSeed(seed);
+    prepared.botOutcome = &world.AddSystem<Stranger>(*prepared.automation, ending).outcome();
+  } else if (options.bot) {
+    prepared.botOutcome = &world.AddSystem<Bot>(*prepared.automation, *BotEndingFromName(*options.bot)).outcome();
+  }
   // A windowed run opens the sound device once its first picture is shown (RunWindowed).
   if (options.headless)
     kw::AudioSystem::Of(world).SetMuted(true);
@@ -225,7 +231,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   kw::Automation& automation = *prepared.automation;
-  Bot* bot = prepared.bot;
+  const std::optional<BotOutcome>* botOutcome = prepared.botOutcome;
   kw::RenderSystem* renderer = prepared.renderer;
 
   app::Options run = options;
@@ -233,14 +239,14 @@ int main(int argc, char** argv) {
   int code = window ? app::RunWindowed(world, *window, *renderer, run, automation)
                     : (RunHeadless(world, run, automation, frameTime), 0);
   automation.Finish();
-  if (bot) {
-    if (!bot->outcome()) {
+  if (botOutcome) {
+    if (!*botOutcome) {
       kw::Log::Error("bot: the run ended before the bot reached an ending");
       code = 1;
-    } else if (bot->outcome()->reached) {
-      kw::Log::Info(bot->outcome()->message);
+    } else if ((*botOutcome)->reached) {
+      kw::Log::Info((*botOutcome)->message);
     } else {
-      kw::Log::Error(bot->outcome()->message);
+      kw::Log::Error((*botOutcome)->message);
       code = 1;
     }
   }
