@@ -6,6 +6,9 @@
 #   make web    the browser build (emscripten) in build-web/site; make web-serve serves it
 # and one more for long fuzzing:
 #   make fuzz   every fuzz harness for FUZZ_SECONDS (FUZZ_JOBS at once), then KILLS kills of a save
+# and one for the game's tuning:
+#   make balance  a first-time player (the stranger bot) plays BALANCE_SEEDS seeds, JOBS at once
+#                 (at most 6), and prints the table of its plays
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -18,10 +21,11 @@ WERROR     ?=
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS  ?= 6
 KILLS      ?= 250
+BALANCE_SEEDS ?= 30
 # Play starts at the start menu; ARGS="--scene 1" starts in the game scene.
 ARGS       ?=
 
-.PHONY: play test fuzz deps build build-asan bench format clean web web-serve
+.PHONY: play test fuzz deps build build-asan bench balance format clean web web-serve
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -56,6 +60,9 @@ web-serve: web
 
 fuzz: build-asan
 	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(KILLS)
+
+balance: build
+	@bash scripts/balance.sh $(BUILD) $(shell j=$(JOBS); [ $$j -gt 6 ] && j=6; echo $$j) $(BALANCE_SEEDS)
 
 bench: build
 	./$(BUILD)/bench/kw_bench

@@ -99,7 +99,7 @@ Stranger::Stranger(kw::Automation& automation, BotEnding wanted, double timeLimi
 void Stranger::Finish(kw::World& world, bool reached, std::string message) {
   hands_.Steer(kw::Vec2(0));
   if (holdingAttack_) automation_->FeedPointer(kAttackFinger, attackFinger_, kw::PointerPhase::Up);
-  outcome_ = BotOutcome{reached, std::move(message), world.time().time};
+  outcome_ = BotOutcome{reached, std::move(message) + "; " + tally_.Summary(map_), world.time().time};
   world.Quit();
 }
 
@@ -522,6 +522,9 @@ bool Stranger::SeekTower(kw::World& world) {
       bestCost = *cost;
       wait = stop;
     }
+  // A place it knows no sensible way to is no place to wait.
+  const std::optional<float> cost = WalkingCost(wait);
+  if (!cost || *cost > 3 * glm::distance(position_, wait) + 20) return false;
   if (glm::distance(position_, wait) > 1.5f) {
     Walk(world, "WaitForTheTower", wait, 1.0f);
     return true;
@@ -533,6 +536,7 @@ bool Stranger::SeekTower(kw::World& world) {
 
 void Stranger::Play(kw::World& world) {
   const double now = world.time().time;
+  tally_.Observe(world, map_);
 
   // The ending's caption: the play is over.
   if (GameSceneController* captions = GameSceneController::Instance(); captions && captions->_textA) {
@@ -632,8 +636,10 @@ void Stranger::Play(kw::World& world) {
     return;
   }
 
-  // Curiosity: a door that opens on the way is gone through.
-  if (ui && TapShown(world, ui->interactiveButtonTransform()[0].get())) {
+  // Curiosity: a door that opens on the way is gone through, unless the stranger has just
+  // come out of it for want of fuel.
+  const bool ready = life_ + carried >= kReadyForTower;
+  if (ui && (ready || !knowsTheSpark_) && TapShown(world, ui->interactiveButtonTransform()[0].get())) {
     plannedAt_ = -10;
     return;
   }
@@ -656,11 +662,10 @@ void Stranger::Play(kw::World& world) {
       return;
     }
   }
-  const bool ready = life_ + carried >= kReadyForTower;
   if (knowsTheTower_ && ready && SeekTower(world)) return;
   if (Explore(world)) return;
   // All it can reach is known: the tower, whatever the fuel; else fuel anywhere.
   if (GatherFuel(world, 1e9f)) return;
-  if (SeekTower(world)) return;
+  if (ready && SeekTower(world)) return;
   Stand("Lost");
 }

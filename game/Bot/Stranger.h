@@ -12,6 +12,7 @@
 #include "game/Bot/BotHands.h"
 #include "game/Bot/StrangerEyes.h"
 #include "game/Bot/StrangerMap.h"
+#include "game/Bot/StrangerTally.h"
 
 namespace kw {
 class Automation;
@@ -55,6 +56,7 @@ class Stranger : public kw::System {
 
   const std::optional<BotOutcome>& outcome() const { return outcome_; }
   const StrangerMap& map() const { return map_; }
+  const StrangerTally& tally() const { return tally_; }
   BotEnding wanted() const { return wanted_; }
 
   // The ending played for when none is asked: one of the two, from the seed.
@@ -97,6 +99,7 @@ class Stranger : public kw::System {
   BotHands hands_;
   StrangerMap map_;
   StrangerEyes eyes_;
+  StrangerTally tally_;
   std::optional<BotOutcome> outcome_;
 
   // This frame.
