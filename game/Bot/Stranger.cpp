@@ -457,6 +457,9 @@ bool Stranger::Explore(kw::World& world) {
     arrivedAt_ = -1;
   }
   if (!frontier_) {
+    // Chosen on a fresh plan: the ground just seen holds the edges that lead on.
+    plannedAt_ = -10;
+    Plan(world);
     // The nearest edge, but along the way it was going: an edge near the last one counts
     // nearer, so a road is followed to its end before the stranger turns back.
     float bestScore = 0;
