@@ -56,6 +56,7 @@ class Stranger : public kw::System {
 
   const std::optional<BotOutcome>& outcome() const { return outcome_; }
   const StrangerMap& map() const { return map_; }
+  const StrangerEyes& eyes() const { return eyes_; }
   const StrangerTally& tally() const { return tally_; }
   BotEnding wanted() const { return wanted_; }
 

@@ -70,6 +70,7 @@ class StrangerEyes {
   bool Sees(kw::Vec2 p) const;
 
   std::vector<SeenItem>& items() { return items_; }
+  const std::vector<SeenItem>& items() const { return items_; }
   const std::vector<SeenCreature>& creatures() const { return creatures_; }
   const SeenPlace& traveler() const { return traveler_; }
   const SeenPlace& tower() const { return tower_; }
