@@ -63,6 +63,8 @@ awk -v seeds="$seeds" '
   }
   END {
     mt = median(t, n)
+    # With an even count the middle two are averaged; one of them without an ending makes it none.
+    if (mt > 2400) mt = 1e9
     printf "\nseeds %d; an ending within 40 minutes on %d (%.0f %%)\n", n, within, 100 * within / n
     shown = (mt >= 1e9) ? "none (over 40 minutes)" : sprintf("%.1f s (%.1f min)", mt, mt / 60)
     printf "time to an ending: median %s; range %s s (of the %d seeds that ended)\n", shown, (e ? range(ended, e) : "-"), e

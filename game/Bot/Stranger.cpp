@@ -438,7 +438,26 @@ bool Stranger::GatherFuel(kw::World& world, float withinCost) {
   return true;
 }
 
-bool Stranger::Explore(kw::World& world) {
+bool Stranger::LookAtFruitTrees(kw::World& world) {
+  const double now = world.time().time;
+  const kw::Vec2* best = nullptr;
+  float bestCost = 0;
+  for (const kw::Vec2& tree : eyes_.fruitTrees()) {
+    if (glm::distance(tree, position_) < 2.5f) lookedAtTree_[{tree.x, tree.y}] = now;
+    const auto looked = lookedAtTree_.find({tree.x, tree.y});
+    if (looked != lookedAtTree_.end() && now - looked->second < 150) continue;
+    const std::optional<float> cost = WalkingCost(tree);
+    if (cost && (!best || *cost < bestCost)) {
+      best = &tree;
+      bestCost = *cost;
+    }
+  }
+  if (!best) return false;
+  Walk(world, "LookForFruit", *best, 2.0f);
+  return true;
+}
+
+bool Stranger::Explore(kw::World& world, float withinCost) {
   const double now = world.time().time;
   const auto givenUp = [&](StrangerMap::Cell c) {
     return std::any_of(givenUp_.begin(), givenUp_.end(), [&](const GivenUp& g) { return g.cell == c; });
@@ -467,6 +486,7 @@ bool Stranger::Explore(kw::World& world) {
       if (!map_.IsFrontier(c) || givenUp(c)) continue;
       const float cost = *map_.CostTo(c);
       if (cost < 1.0f) continue;  // the edge under its feet is being looked at
+      if (cost > withinCost) break;
       if (frontier_ && cost > bestScore) break;  // nearest first: nothing further can win
       const float score =
           cost + (lastFrontier_ ? glm::distance(map_.CentreOf(c), map_.CentreOf(*lastFrontier_)) : 0.0f);
@@ -666,9 +686,14 @@ void Stranger::Play(kw::World& world) {
     }
   }
   if (knowsTheTower_ && ready && SeekTower(world)) return;
-  if (Explore(world)) return;
+  // Low, with no fuel in sight or in mind: a fruit tree seen before may have grown fruit again.
+  const bool low = life_ + carried < kRefuelBelow;
+  if (low && LookAtFruitTrees(world)) return;
+  if (Explore(world, low ? life_ * 1.5f : 1e9f)) return;
   // All it can reach is known: the tower, whatever the fuel; else fuel anywhere.
   if (GatherFuel(world, 1e9f)) return;
   if (ready && SeekTower(world)) return;
+  if (LookAtFruitTrees(world)) return;
+  if (Explore(world, 1e9f)) return;
   Stand("Lost");
 }

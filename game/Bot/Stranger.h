@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ class World;
 //                    that shows on the way is tapped anyway, out of curiosity)
 //   FeedSpark        in the room, while the flame can spare a feeding; the ending after ten
 //   LeaveTower       out of fuel in the room: touch the spark
-//   Explore          walk to the nearest edge of the ground it knows
+//   LookForFruit     low, with no fuel in sight or in mind: back to a fruit tree seen before
+//   Explore          walk to the nearest edge of the ground it knows (when low, only as far
+//                    as the flame will carry it)
 //
 // It dies as a player dies (an empty package far from fuel, strikes), comes back where the
 // game puts it and plays on with what it remembers. It ends at an ending's caption or when
@@ -87,7 +90,8 @@ class Stranger : public kw::System {
   // Goals outside the tower.
   bool Flee(kw::World& world);
   bool GatherFuel(kw::World& world, float withinCost);
-  bool Explore(kw::World& world);
+  bool Explore(kw::World& world, float withinCost);
+  bool LookAtFruitTrees(kw::World& world);
   bool SeekTower(kw::World& world);
 
   float CarriedFuel(kw::World& world) const;
@@ -154,6 +158,7 @@ class Stranger : public kw::System {
     double until = 0;
   };
   std::vector<Ignored> ignored_;
+  std::map<std::pair<float, float>, double> lookedAtTree_;  // when each fruit tree was last looked at
   kw::Handle<kw::SceneObject> fetching_;
   double fetchingSince_ = 0;
   // Pinned: pushing without moving.

@@ -15,6 +15,7 @@
 #include "game/Enemy/Bush/BushEnemy.h"
 #include "game/Enemy/HugeTerror/HugeTerrorEnemy.h"
 #include "game/Enemy/LivingWood/LivingWoodEnemy.h"
+#include "game/Entity/FruitTree/FruitTree.h"
 #include "game/Entity/LightTower/LightTowerController.h"
 #include "game/Entity/Traveler/TravelerController.h"
 #include "game/Game/SparkController.h"
@@ -179,6 +180,12 @@ void StrangerEyes::LookAtThings(kw::World& world, double now) {
     if (towerResting_ && std::none_of(towerStops_.begin(), towerStops_.end(),
                                       [&](kw::Vec2 stop) { return glm::distance(stop, at) < 3; }))
       towerStops_.push_back(at);
+  });
+  world.ForEachObjectOfType<FruitTree>([&](FruitTree& tree) {
+    const kw::Vec2 at = PlaneOf(tree.gameObject());
+    if (Sees(at) && std::none_of(fruitTrees_.begin(), fruitTrees_.end(),
+                                 [&](kw::Vec2 known) { return glm::distance(known, at) < 0.5f; }))
+      fruitTrees_.push_back(at);
   });
   world.ForEachObjectOfType<SparkController>([&](SparkController& spark) {
     const kw::Vec2 at = PlaneOf(spark.gameObject());

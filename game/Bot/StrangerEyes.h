@@ -78,6 +78,8 @@ class StrangerEyes {
   // Where the tower has been seen resting: where it can be waited for.
   const std::vector<kw::Vec2>& towerStops() const { return towerStops_; }
   const SeenPlace& spark() const { return spark_; }
+  // Fruit trees seen: their fruit grows again, so they are worth a look when fuel runs out.
+  const std::vector<kw::Vec2>& fruitTrees() const { return fruitTrees_; }
   // Feedings still owed, as the spark's label last showed (10 before the first).
   float sparkRemain() const { return sparkRemain_; }
 
@@ -96,5 +98,6 @@ class StrangerEyes {
   SeenPlace traveler_, tower_, spark_;
   bool towerResting_ = false;
   std::vector<kw::Vec2> towerStops_;
+  std::vector<kw::Vec2> fruitTrees_;
   float sparkRemain_ = 10;
 };
