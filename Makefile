@@ -4,11 +4,12 @@
 #               built with Clang, with a few seconds of every fuzz harness; and the browser build
 #               played in chromium)
 #   make web    the browser build (emscripten) in build-web/site; make web-serve serves it
-# and one more for long fuzzing:
+# and more for long runs:
 #   make fuzz   every fuzz harness for FUZZ_SECONDS (FUZZ_JOBS at once), then KILLS kills of a save
-# and one for the game's tuning:
+#   make soak   the forest played SOAK_SEEDS seeds x SOAK_MINUTES minutes headless by a wandering
+#               script, its creatures' rules checked every second (not part of make test)
 #   make balance  a first-time player (the stranger bot) plays BALANCE_SEEDS seeds, JOBS at once
-#                 (at most 6), and prints the table of its plays
+#                 (at most 6), and prints the table of its plays (not part of make test)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -21,11 +22,13 @@ WERROR     ?=
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS  ?= 6
 KILLS      ?= 250
+SOAK_SEEDS   ?= 20
+SOAK_MINUTES ?= 20
 BALANCE_SEEDS ?= 30
 # Play starts at the start menu; ARGS="--scene 1" starts in the game scene.
 ARGS       ?=
 
-.PHONY: play test fuzz deps build build-asan bench balance format clean web web-serve
+.PHONY: play test fuzz soak deps build build-asan bench balance format clean web web-serve
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -60,6 +63,9 @@ web-serve: web
 
 fuzz: build-asan
 	@bash scripts/fuzz.sh $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(KILLS)
+
+soak: build
+	@bash scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_MINUTES) $(JOBS)
 
 balance: build
 	@bash scripts/balance.sh $(BUILD) $(shell j=$(JOBS); [ $$j -gt 6 ] && j=6; echo $$j) $(BALANCE_SEEDS)

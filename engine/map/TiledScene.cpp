@@ -263,6 +263,24 @@ class Builder {
       const Vec2 b = frame_.World({(cell.c + cell.w) * frame_.tilePixels.x, cell.r * frame_.tilePixels.y});
       add("Wall " + std::to_string(n++), (a + b) / 2.0f, b - a);
     }
+    // Cells open to the player and closed to the creatures (roots) can also stop the creatures'
+    // bodies: the map's "navBlockedLayer" names the layer of their boxes, which the project's
+    // collision table lets meet only what they are to stop.
+    if (const TiledProperty* layer = map_.properties.Find("navBlockedLayer")) {
+      if (!layer->value.is_string() || layer->value.get<std::string>().empty())
+        Place{map_.file, ""}.Fail("properties.navBlockedLayer", "expected the name of a layer");
+      std::vector<char> barrier(open_.size());
+      for (std::size_t i = 0; i < barrier.size(); ++i) barrier[i] = open_[i] && !walkable_[i] ? 1 : 0;
+      int b = 0;
+      for (const CellRect& cell : MergeCells(std::move(barrier), map_.width, map_.height)) {
+        const Vec2 lo = frame_.World({cell.c * frame_.tilePixels.x, (cell.r + cell.h) * frame_.tilePixels.y});
+        const Vec2 hi = frame_.World({(cell.c + cell.w) * frame_.tilePixels.x, cell.r * frame_.tilePixels.y});
+        walls.push_back({{"name", "Barrier " + std::to_string(b++)},
+                         {"position", Vec((lo + hi) / 2.0f)},
+                         {"layer", layer->value.get<std::string>()},
+                         {"components", Json::array({StaticBody(), {{"type", "BoxCollider"}, {"size", Vec(hi - lo)}}})}});
+      }
+    }
     // Around the map, so nothing leaves it.
     const Vec2 lo = frame_.World({0, map_.height * frame_.tilePixels.y});
     const Vec2 hi = frame_.World({map_.width * frame_.tilePixels.x, 0});

@@ -85,8 +85,10 @@ void Body::SetPosition(Vec2 p) {
   const float z = transform().position().z;
   transform().SetPosition(Vec3(p, z));
   if (!body_) return;
+  if (physics_) physics_->WakeAroundStatic(*this);
   body_->SetTransform(ToB2(p), body_->GetAngle());
   body_->SetAwake(true);  // a sleeping body would not notice what it now touches
+  if (physics_) physics_->WakeAroundStatic(*this);
   writtenPosition_ = p;
   writtenStamp_ = placement::ChainStamp(transform());
 }

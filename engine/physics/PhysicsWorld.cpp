@@ -268,6 +268,11 @@ void PhysicsWorld::WakeAround(const Collider& c) {
     for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) b2_->QueryAABB(&waker, f->GetAABB(i));
 }
 
+void PhysicsWorld::WakeAroundStatic(const Body& body) {
+  if (body.type_ != BodyType::Static) return;
+  for (const Collider* c : body.colliders_) WakeAround(*c);
+}
+
 void PhysicsWorld::CreateFixtures(Collider& c) {
   pieces_.clear();
   c.Describe(pieces_);
@@ -418,8 +423,10 @@ void PhysicsWorld::SyncBody(Body& b, float dt) {
   if (stamp != b.writtenStamp_) {
     // Code moved the object: the body jumps there.
     const Vec2 p(t.position());
+    WakeAroundStatic(b);
     b.body_->SetTransform(ToB2(p), b.fixedRotation_ ? b.body_->GetAngle() : placement::AngleOf(t));
     b.body_->SetAwake(true);
+    WakeAroundStatic(b);
     b.writtenStamp_ = stamp;
     b.writtenPosition_ = p;
   }

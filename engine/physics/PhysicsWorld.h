@@ -94,6 +94,9 @@ class PhysicsWorld : public System, private TransformWatcher {
   }
   void CreateFixtures(Collider& collider);
   void WakeAround(const Collider& collider);
+  // A static body that the engine moves wakes what it left and what it reaches: Box2D looks
+  // at no contact of a static body with a sleeping one. Call before and after the move.
+  void WakeAroundStatic(const Body& body);
   void AdoptColliders(Body& body, SceneObject& object);
   void SyncFromTransforms(float dt);
   void SyncToTransforms();

@@ -15,6 +15,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .Field("minPointsPerUnit", &Canvas::minPointsPerUnit)
       .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("overrideSorting", &Canvas::overrideSorting)
       .Field("clickSound", &Canvas::clickSound);
 }
 

@@ -30,7 +30,9 @@ enum class ScreenMatchMode {
 // minPointsPerUnit screen points per unit, so touch targets keep their physical size on small
 // screens (the canvas then holds less than its reference resolution). Canvases draw and take
 // pointers in ascending sorting order; a canvas below another canvas is an ordinary element of
-// that one.
+// that one, laid out in it, unless it sets overrideSorting: it then draws and takes pointers
+// with what is below it at its own sorting order among the screen's canvases (a menu that
+// stays above an overlay that covers the rest of its canvas).
 class Canvas : public Component {
  public:
   static void Reflect(TypeBuilder<Canvas>& t);
@@ -40,6 +42,8 @@ class Canvas : public Component {
   float matchWidthOrHeight = 1;
   float minPointsPerUnit = 0;
   int sortingOrder = 0;
+  // For a canvas below another: sortingOrder places it among the screen's canvases.
+  bool overrideSorting = false;
   // Heard when a button of this canvas is clicked (a resource path; empty: none). A canvas
   // below another one without a sound of its own lets the outer one's be heard.
   std::string clickSound;

@@ -179,9 +179,9 @@ void CollectInterface(World& world, DrawList& out, Vec2 screenSize, SpriteLibrar
   UiSystem::Of(world).SetScreenSize(screenSize);
   // Kept from frame to frame, so a frame's drawing allocates nothing.
   static thread_local std::vector<Canvas*> canvases;
-  ScreenCanvases(world, canvases);
+  ScreenLayers(world, canvases);
   for (Canvas* canvas : canvases)
-    VisitCanvas(world, *canvas, [&](SceneObject& object, const ElementPlace& place) {
+    VisitLayer(world, *canvas, [&](SceneObject& object, const ElementPlace& place) {
       const Button* button = object.GetComponent<Button>();
       object.ForEachComponent<Image>([&](const Image& image) {
         if (image.enabled()) AddImage(image, button, place, sprites, out);

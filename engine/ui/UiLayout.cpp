@@ -120,6 +120,25 @@ void VisitBelow(SceneObject& object, const ElementPlace& place, bool isCanvas, E
   }
 }
 
+// A canvas below another that draws at its own sorting order.
+bool IsOwnLayer(const SceneObject& object, bool isRoot) {
+  if (isRoot) return false;
+  const Canvas* canvas = object.GetComponent<Canvas>();
+  return canvas && canvas->enabled() && canvas->overrideSorting;
+}
+
+void VisitLayerBelow(SceneObject& object, const ElementPlace& place, bool isCanvas, ElementVisitor visit,
+                     void* visitor) {
+  const Transform& t = object.transform();
+  for (std::size_t i = 0; i < t.childCount(); ++i) {
+    SceneObject& child = t.GetChild(i)->gameObject();
+    if (!child.activeInHierarchy() || child.destroyed() || IsOwnLayer(child, false)) continue;
+    const ElementPlace childPlace = PlaceChild(child, place, isCanvas);
+    visit(visitor, child, childPlace);
+    VisitLayerBelow(child, childPlace, false, visit, visitor);
+  }
+}
+
 CanvasLayoutMemo::RectSettings SettingsOf(const UiRect* rect) {
   if (!rect) return {};
   return {rect->anchorMin,        rect->anchorMax, rect->pivot,
@@ -235,6 +254,31 @@ void ScreenCanvases(World& world, std::vector<Canvas*>& out) {
   for (std::size_t i = 1; i < out.size(); ++i)
     for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
       std::swap(out[j], out[j - 1]);
+}
+
+void ScreenLayers(World& world, std::vector<Canvas*>& out) {
+  out.clear();
+  world.ForEachObjectOfType<Canvas>([&](Canvas& canvas) {
+    SceneObject& object = canvas.gameObject();
+    if (!canvas.enabled() || object.GetComponent<Canvas>() != &canvas) return;
+    SceneObject* root = CanvasRootOf(object);
+    if (root == &object || (IsOwnLayer(object, false) && root->GetComponent<Canvas>()->enabled()))
+      out.push_back(&canvas);
+  });
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+      std::swap(out[j], out[j - 1]);
+}
+
+void VisitLayer(World& world, Canvas& layer, ElementVisitor visit, void* visitor) {
+  SceneObject& object = layer.gameObject();
+  if (!object.activeInHierarchy()) return;
+  const bool isRoot = CanvasRootOf(object) == &object;
+  const std::optional<ElementPlace> place =
+      isRoot ? std::optional<ElementPlace>(PlaceCanvasRoot(world, layer)) : PlaceElement(world, object);
+  if (!place) return;
+  visit(visitor, object, *place);
+  VisitLayerBelow(object, *place, isRoot, visit, visitor);
 }
 
 std::optional<ElementPlace> PlaceElement(World& world, SceneObject& element) {

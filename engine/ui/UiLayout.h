@@ -41,6 +41,17 @@ std::vector<Canvas*> ScreenCanvases(World& world);
 // The same into `out` (cleared first; its capacity is kept from one frame to the next).
 void ScreenCanvases(World& world, std::vector<Canvas*>& out);
 
+using ElementVisitor = void (*)(void* visitor, SceneObject&, const ElementPlace&);
+
+// What the screen draws and hands pointers to, in that order: the screen canvases and the
+// canvases below them that set overrideSorting, by ascending sorting order, then hierarchy order.
+void ScreenLayers(World& world, std::vector<Canvas*>& out);
+// Every active object of a layer with its place, as VisitCanvas, leaving out the canvases below
+// it that are layers of their own (and what is below them).
+template <class F>
+void VisitLayer(World& world, Canvas& layer, F&& visit);
+void VisitLayer(World& world, Canvas& layer, ElementVisitor call, void* visitor);
+
 // Places an element of an active screen canvas (and the objects above it); nothing for an
 // inactive object or one outside every canvas.
 std::optional<ElementPlace> PlaceElement(World& world, SceneObject& element);
@@ -49,7 +60,6 @@ std::optional<ElementPlace> PlaceElement(World& world, SceneObject& element);
 // children, earlier siblings before later ones. The visitor must not change the hierarchy.
 template <class F>
 void VisitCanvas(World& world, Canvas& canvas, F&& visit);
-using ElementVisitor = void (*)(void* visitor, SceneObject&, const ElementPlace&);
 void VisitCanvas(World& world, Canvas& canvas, ElementVisitor call, void* visitor);
 
 // Lays the canvas out as VisitCanvas does, without working out where on the screen each
@@ -104,6 +114,17 @@ void VisitCanvas(World& world, Canvas& canvas, F&& visit) {
   using Visitor = std::remove_reference_t<F>;
   VisitCanvas(
       world, canvas,
+      [](void* visitor, SceneObject& object, const ElementPlace& place) {
+        (*static_cast<Visitor*>(visitor))(object, place);
+      },
+      const_cast<void*>(static_cast<const void*>(&visit)));
+}
+
+template <class F>
+void VisitLayer(World& world, Canvas& layer, F&& visit) {
+  using Visitor = std::remove_reference_t<F>;
+  VisitLayer(
+      world, layer,
       [](void* visitor, SceneObject& object, const ElementPlace& place) {
         (*static_cast<Visitor*>(visitor))(object, place);
       },

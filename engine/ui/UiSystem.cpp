@@ -64,8 +64,10 @@ UiSystem& UiSystem::Of(World& world) {
 
 SceneObject* UiSystem::RaycastTargetAt(World& world, Vec2 screenPoint) {
   SceneObject* top = nullptr;
-  for (Canvas* canvas : ScreenCanvases(world))
-    VisitCanvas(world, *canvas, [&](SceneObject& object, const ElementPlace& place) {
+  std::vector<Canvas*> layers;
+  ScreenLayers(world, layers);
+  for (Canvas* canvas : layers)
+    VisitLayer(world, *canvas, [&](SceneObject& object, const ElementPlace& place) {
       if (IsRaycastTarget(object) && Contains(place, screenPoint)) top = &object;
     });
   return top;

@@ -41,6 +41,9 @@ constexpr float kFeedCost = SparkController::kCost;
 constexpr float kFeedMargin = 12;   // left over after a feeding, for the walk and the wait
 constexpr float kRefuelBelow = 90;  // the flame is topped up below this much
 constexpr float kReserve = 80;      // fuel beyond the feedings, for the ways in between
+constexpr float kSetOutWith = PackageLocalItemsData::kMaxBurningTime + 60;  // burning and carried
+constexpr double kFuelPatience = 12;       // seconds of walking to one item without coming nearer
+constexpr double kFuelIgnoreSeconds = 180;  // then it is left alone this long
 constexpr double kTapGap = 0.25;    // between two taps, as a quick thumb
 constexpr double kFeedGap = 1.2;    // the spark's cool-down, and a breath
 constexpr double kLineReadSeconds = 0.4;
@@ -207,6 +210,35 @@ void Bot::Walk(kw::World& world, const char* goal, const std::string& target, kw
   }
 }
 
+void Bot::WalkToFuel(kw::World& world, DroppedItemController& fuel) {
+  kw::SceneObject& item = fuel.gameObject();
+  const double now = world.time().time;
+  const kw::Vec2 at = PlaneOf(item);
+  const float distance = glm::distance(position_, at);
+  // Headway kept per item over every walk to it, however the goals switch between: a fruit
+  // that the bot went for again and again (between it and the tower) without coming nearer is
+  // left alone for a good while.
+  auto tried = std::find_if(fuelTries_.begin(), fuelTries_.end(),
+                            [&](const FuelTry& t) { return t.item.get() == &item; });
+  if (tried == fuelTries_.end()) {
+    std::erase_if(fuelTries_, [](const FuelTry& t) { return !t.item; });
+    fuelTries_.push_back({kw::Handle<kw::SceneObject>(&item), distance, 0, 0, now});
+    tried = fuelTries_.end() - 1;
+  }
+  if (now - tried->lastAt < 0.5) tried->walked += now - tried->lastAt;
+  tried->lastAt = now;
+  if (distance < tried->best - 0.5f) {
+    tried->best = distance;
+    tried->bestAt = tried->walked;
+  }
+  if (tried->walked - tried->bestAt > kFuelPatience) {
+    Ignore(item, now, kFuelIgnoreSeconds);
+    tried->bestAt = tried->walked;
+    fuelChosenAt_ = -10;
+  }
+  Walk(world, "GatherFuel", item.name(), at, 0.15f);
+}
+
 bool Bot::IsIgnored(const kw::SceneObject& object, double now) const {
   return std::any_of(ignored_.begin(), ignored_.end(),
                      [&](const Ignored& i) { return i.object.get() == &object && now < i.until; });
@@ -249,7 +281,11 @@ DroppedItemController* Bot::NearestFuel(kw::World& world, kw::Vec2 from, bool re
     bool guarded = false;
     for (const BotDanger& danger : dangers_)
       if (danger.weight > 1 && glm::distance(at, danger.position) < danger.radius) guarded = true;
-    if (guarded) continue;
+    if (guarded) {
+      // Guarded on the way to it: going back for it would wake the guard again and again.
+      if (fuelTarget_.get() == &item->gameObject()) Ignore(item->gameObject(), now, kFuelIgnoreSeconds);
+      continue;
+    }
     candidates.emplace_back(glm::distance(from, at), item);
   }
   std::sort(candidates.begin(), candidates.end(),
@@ -497,7 +533,7 @@ void Bot::Play(kw::World& world) {
       return;
     }
     if (DroppedItemController* fuel = FuelToFetch(world)) {
-      Walk(world, "GatherFuel", fuel->gameObject().name(), PlaneOf(fuel->gameObject()), 0.15f);
+      WalkToFuel(world, *fuel);
       return;
     }
     // No fuel in here: touching the spark takes the flame back out to the tower.
@@ -506,18 +542,21 @@ void Bot::Play(kw::World& world) {
   }
 
   // Outside: fuel first, while there is not enough for the feedings left.
-  const float needed = feedingsLeft * kFeedCost + kReserve;
+  // Never more than a full flame and a little in the package: on a map where the fuel near the
+  // tower is little (a fruit tree growing back), waiting to carry all ten feedings keeps the bot
+  // going between the tree and the tower; it comes out again for more when the room runs dry.
+  const float needed = std::min(feedingsLeft * kFeedCost + kReserve, kSetOutWith);
   DroppedItemController* fuel = nullptr;
   if (burning + carried < needed || burning < kRefuelBelow) fuel = FuelToFetch(world);
   if (fuel) {
     const kw::Vec2 at = PlaneOf(fuel->gameObject());
     if (glm::distance(position_, at) < 0.4f && now - fuelTargetSince_ > kPickUpPatience &&
         !Shown(ui ? ui->pickUpButtonTransform() : nullptr)) {
-      Ignore(fuel->gameObject(), now, 30);
+      Ignore(fuel->gameObject(), now, kFuelIgnoreSeconds);  // reached, and nothing to pick up there
       fuelChosenAt_ = -10;
     }
     if (now - fuelTargetSince_ < 60) {
-      Walk(world, "GatherFuel", fuel->gameObject().name(), at, 0.15f);
+      WalkToFuel(world, *fuel);
       return;
     }
     Ignore(fuel->gameObject(), now, 60);

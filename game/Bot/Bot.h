@@ -52,6 +52,11 @@ struct BotOutcome {
 //                   the tenth feeding, once more for the ending dialogue
 //   LeaveTower      out of fuel inside the tower: touch the spark to be taken back out
 //
+// It sets out for the tower once its flame and package hold a full flame and a minute more (or
+// all the feedings left, if less), and comes out for more when the tower's room runs dry. An
+// item it walked to for 12 s without coming nearer, reached without being able to pick it up,
+// or found guarded by an awake bush on the way, is left alone for 3 minutes: so the bot never
+// goes back and forth between a fruit tree and the tower.
 // While walking it keeps away from awake bushes and dashing huge terrors. It gives up, naming
 // the goal, its place, its target and the game time, when it makes no headway for 30 s or the
 // game time runs past `timeLimit`.
@@ -71,12 +76,21 @@ class Bot : public kw::System {
     kw::Handle<kw::SceneObject> object;
     double until = 0;
   };
+  // Every walk to one item, added up: how long, and when (in walked seconds) it last came nearer.
+  struct FuelTry {
+    kw::Handle<kw::SceneObject> item;
+    float best = 0;
+    double walked = 0;
+    double bestAt = 0;
+    double lastAt = 0;
+  };
 
   void StartGame(kw::World& world);
   void Play(kw::World& world);
   void Dialogue(kw::World& world);
   bool Refuel(kw::World& world, float floor);
   void Walk(kw::World& world, const char* goal, const std::string& target, kw::Vec2 to, float stopDistance);
+  void WalkToFuel(kw::World& world, DroppedItemController& fuel);
   void Stand(const char* goal);
   bool PickUpWhatIsInReach(kw::World& world);
   DroppedItemController* FuelToFetch(kw::World& world);
@@ -119,6 +133,7 @@ class Bot : public kw::System {
   double doorWaitSince_ = -1;
   double backOffUntil_ = -1;
   std::vector<Ignored> ignored_;
+  std::vector<FuelTry> fuelTries_;
   kw::Handle<kw::SceneObject> fuelTarget_;
   double fuelTargetSince_ = 0;
   double fuelChosenAt_ = -10;

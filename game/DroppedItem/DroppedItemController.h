@@ -59,6 +59,8 @@ class DroppedItemController : public kw::Behaviour {
   bool isShotOnEnable = true;
 
   bool isMovingToPlayer() const { return _isMovingToPlayer; }
+  // Dissolving after DestroyItem (eaten, run over): it is as good as gone.
+  bool isDissolving() const { return _dissolve.IsActive(); }
   bool isInPickUpRange() const { return _isInPickUpRange; }
 
  protected:

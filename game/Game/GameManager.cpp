@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "game/DroppedItem/DroppedItemManager.h"
 #include "game/Game/GameSceneController.h"
+#include "game/Game/SparkController.h"
 #include "game/ObserverManager.h"
 #include "game/Package/PackageLocalItemsData.h"
 #include "game/Package/PackageTableItemsData.h"
@@ -77,6 +78,7 @@ kw::Routine GameManager::Respawn() {
 }
 
 void GameManager::ExecuteBlock() {
+  if (_ended) return;  // the story is over: the ending dialogue does not open again
   if (kw::Flowchart* chart = kw::Flowchart::WithBlock(world(), "ending"))
     chart->ExecuteBlock("ending");
   else
@@ -84,11 +86,13 @@ void GameManager::ExecuteBlock() {
 }
 
 void GameManager::EndingA() {
+  if (_ended) return;
   PlaySound(world(), "Audio/EndingA");
   ShowEnding("EndingA", kEndingAMessage);
 }
 
 void GameManager::EndingB() {
+  if (_ended) return;
   PlaySound(world(), "Audio/EndingB");
   ShowEnding("EndingB", kEndingBMessage);
 }
@@ -96,6 +100,7 @@ void GameManager::EndingB() {
 void GameManager::ShowEnding(const char* logLine, const char* message) {
   kw::Log::Info(logLine);
   _ended = true;
+  for (SparkController* spark : world().FindObjectsOfType<SparkController>()) spark->Close();
   if (GameSceneController* scenes = GameSceneController::Instance()) {
     scenes->BlackBackGround(message, false, false);
     scenes->Show();

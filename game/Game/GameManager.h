@@ -31,8 +31,10 @@ class GameManager : public kw::Behaviour {
 
   // Listener of "PlayerDied".
   void PlayerDied();
-  // Listener of "ExecuteBlock".
+  // Listener of "ExecuteBlock"; does nothing once an ending has been shown.
   void ExecuteBlock();
+  // The endings. The first one shown is final: it closes the spark, and a later call (the
+  // dialogue run again, the other choice) does nothing.
   void EndingA();
   void EndingB();
   kw::Routine Respawn();

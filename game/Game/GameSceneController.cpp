@@ -33,11 +33,12 @@ kw::TweenHandle FadeText(kw::TweenRunner& tweens, kw::UiText& label, float to, f
 }  // namespace
 
 void GameSceneController::Awake() {
-  if (_instance && _instance.get() != this) {
+  // A second controller (the start menu's own, when one came over already) goes with its
+  // black background.
+  if (!RegisterInstance(this)) {
     world().Destroy(gameObject());
     return;
   }
-  _instance = this;
   world().DontDestroyOnLoad(gameObject());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/UiText.h"
+#include "game/Utilities/SceneSingleton.h"
 
 namespace kw {
 class Image;
@@ -20,8 +21,9 @@ struct SceneLoad;
 // the background with the activation held back, and shows captions: the black background
 // fades in, a message is revealed letter by letter, and the caption may fade out again. A
 // held-back load is let go by a caption the moment the screen is fully black, so the scene
-// changes behind the black and the caption goes on over the new scene.
-class GameSceneController : public kw::Behaviour {
+// changes behind the black and the caption goes on over the new scene. Each world has its own
+// (a second one in a world destroys itself with its object), like the scene singletons.
+class GameSceneController : public kw::Behaviour, public SceneSingleton<GameSceneController> {
  public:
   static void Reflect(kw::TypeBuilder<GameSceneController>& t) {
     t.Field("_text", &GameSceneController::_text)
@@ -38,8 +40,8 @@ class GameSceneController : public kw::Behaviour {
   static constexpr const char* kOpening =
       "黑暗将大地吞噬,\n你苏醒了,这是一切的开端与结束\n去做出你自己的“选择”";
 
-  // The live controller, or nullptr.
-  static GameSceneController* Instance() { return _instance.get(); }
+  // The live world's controller, or nullptr.
+  static GameSceneController* Instance() { return instance(); }
 
   // Prepares a caption, paused until Show. `scene`: the end of the fade-in lets the pending
   // load activate. `isTurnoff`: the caption fades out after its hold and the black background
@@ -61,8 +63,6 @@ class GameSceneController : public kw::Behaviour {
   kw::Handle<kw::UiText> _textA;
 
  private:
-  static inline kw::Handle<GameSceneController> _instance;
-
   std::shared_ptr<kw::SceneLoad> _async;
   kw::SequenceHandle _sequence;
 };

@@ -48,7 +48,7 @@ void SparkController::Start() {
 }
 
 void SparkController::Summit() {
-  if (_isCD) return;
+  if (_isCD || _closed) return;
   if (remain == 0) {
     ObserverManager::instance().EnterTrigger("ExecuteBlock");
     return;
@@ -89,6 +89,11 @@ void SparkController::OnCollisionEnter(const kw::Collision& collision) {
     if (player->navMeshAgent) player->navMeshAgent->SetEnabled(true);
 }
 
+void SparkController::Close() {
+  _closed = true;
+  ShowButton(false);
+}
+
 void SparkController::ShowButton(bool shown) {
-  if (kw::SceneObject* b = button.get()) b->SetActive(shown);
+  if (kw::SceneObject* b = button.get()) b->SetActive(shown && !_closed);
 }

@@ -28,8 +28,11 @@ class SparkController : public kw::Behaviour {
   static constexpr float kCost = 50;
   static constexpr float kCoolDownSeconds = 1;
 
-  // One feeding.
+  // One feeding; nothing once the spark is closed.
   void Summit();
+  // The story has ended: the button hides and stays hidden, and presses do nothing.
+  void Close();
+  bool closed() const { return _closed; }
   kw::Routine CD();
 
   bool isCD() const { return _isCD; }
@@ -51,4 +54,5 @@ class SparkController : public kw::Behaviour {
   kw::Handle<LightTowerController> _towerController;
   kw::Handle<kw::TextLabel> _text;
   bool _isCD = false;
+  bool _closed = false;
 };

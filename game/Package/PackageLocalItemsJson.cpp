@@ -70,8 +70,14 @@ std::optional<std::string> WritePackage(const Package& package) {
 }
 
 std::optional<std::string> WriteBurningTime(float burningTime) {
-  if (!IsStorable(burningTime)) return std::nullopt;
+  if (!std::isfinite(burningTime)) return std::nullopt;
   return StoreJson(burningTime).dump();
+}
+
+std::optional<float> ReadBurningTime(const std::string& text) {
+  const nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) return std::nullopt;
+  return kw::FloatOf(json);
 }
 
 ReadResult ReadPackage(const std::string& text) {

@@ -15,10 +15,14 @@ namespace PackageLocalItemsJson {
 
 using Package = std::vector<std::shared_ptr<PackageLocalItem>>;
 
-// Nothing when a value could not be read back as it is (a remain or a burning time that is
-// not a finite number from 0): such a package or time is never to be stored.
+// Nothing when a value could not be read back as it is (a remain that is not a finite number
+// from 0, a burning time that is not finite): such a package or time is never to be stored. A
+// burning time below 0 (a flame that burnt out and has not come back yet) is written as it is.
 std::optional<std::string> WritePackage(const Package& package);
 std::optional<std::string> WriteBurningTime(float burningTime);
+// The burning time in `text`: any JSON number that fits a float, whole or not, below 0 too;
+// nothing for anything else (not JSON, not a number, too large).
+std::optional<float> ReadBurningTime(const std::string& text);
 
 struct ReadResult {
   // Nothing when the text is not a JSON array at all.

@@ -18,7 +18,9 @@ namespace Bush {
 // Runs for a point 0.7 beside the player on its own side and strikes once the player stands
 // within 1.5 in front of it. A chase that began from sitting still waits `_waitTime` +
 // `_randValue` seconds first; the offset drifts from chase to chase and is never reset.
-// After `chaseTime` seconds of chasing (attacks included) the bush rests.
+// After `chaseTime` seconds of chasing the bush rests. Only the time in this state counts: the
+// strikes between (each a whole "Attack" of `attackInterval`) do not, so a bush beside a
+// player who stands still strikes for a good while longer before its first rest.
 class Chase : public FsmState {
  public:
   using FsmState::FsmState;

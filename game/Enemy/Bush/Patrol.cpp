@@ -11,12 +11,15 @@
 #include "game/GameEntity.h"
 #include "game/Utilities/BlackBoard.h"
 #include "game/Utilities/FsmManager.h"
+#include "game/Utilities/Headway.h"
 
 namespace Bush {
 
 namespace {
 constexpr float kPatrolRadius = 10;
 constexpr float kArrivalDistance = 0.5f;
+// Seconds without getting nearer after which a patrol counts as arrived.
+constexpr double kPatience = 3;
 }  // namespace
 
 void Patrol::OnInit() {
@@ -31,8 +34,13 @@ void Patrol::OnInit() {
 }
 
 void Patrol::OnEnter() {
-  const kw::Vec3 offset = currentGameObject->world().random().InsideUnitSphere();
-  _targetPosition = _summonPoint + kPatrolRadius * kw::Vec2(offset.x, offset.y);
+  kw::World& world = currentGameObject->world();
+  const kw::Vec3 offset = world.random().InsideUnitSphere();
+  const kw::Vec2 from(currentGameObject->transform().position());
+  // A point in a thicket wall would keep it walking on the spot: it heads for the nearest
+  // point that a way leads to.
+  _targetPosition = ReachableGoal(world, from, _summonPoint + kPatrolRadius * kw::Vec2(offset.x, offset.y));
+  _headway.Start(glm::distance(from, _targetPosition), world.time().time);
   if (_animator) {
     _animator->SetBool("isidle", false);
     // The angle of the target point itself, seen from the world origin.
@@ -47,7 +55,9 @@ void Patrol::OnEnter() {
 
 void Patrol::OnCheck() {
   const kw::Vec2 position(currentGameObject->transform().position());
-  if (ArrivedAsNearAsItCan(_agent.get(), position, _targetPosition, kArrivalDistance))
+  // A patrol that cannot get nearer (wedged, or crowded off its point) has arrived as well.
+  if (ArrivedAsNearAsItCan(_agent.get(), position, _targetPosition, kArrivalDistance) ||
+      _headway.Stalled(glm::distance(position, _targetPosition), currentGameObject->world().time().time, kPatience))
     fsmManager->ChangeState("Idle");
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "game/Utilities/FsmState.h"
+#include "game/Utilities/Headway.h"
 
 namespace kw {
 class Animator;
@@ -15,8 +16,9 @@ class SceneObject;
 
 namespace Bush {
 
-// Stands up and walks to a random point within 10 units of where the bush was made; idles
-// again within 0.5 of it, or as near to it as the mesh lets it come. No time limit.
+// Stands up and walks to a random point within 10 units of where the bush was made (the
+// nearest point a way leads to, when the point lies in a wall); idles again within 0.5 of it,
+// or once it gets no nearer for 3 s.
 class Patrol : public FsmState {
  public:
   using FsmState::FsmState;
@@ -30,6 +32,7 @@ class Patrol : public FsmState {
  private:
   float _speed = 0;
   kw::Vec2 _targetPosition{0};
+  Headway _headway;
 
   kw::Vec2 _summonPoint{0};
   kw::Handle<kw::Animator> _animator;

@@ -45,6 +45,8 @@ void HugeTerrorEnemy::Awake() {
   blackBoard.SetValue("dashTime", dashTime);
   blackBoard.SetValue("patrolTime", patrolTime);
   blackBoard.SetValue("chargingTime", chargingTime);
+  // Where it lives: a terror that stands where no way leads back there walks home.
+  blackBoard.SetValue("home", kw::Vec2(transform().position()));
 
   fsmManager->AddState("Idle", std::make_unique<HugeTerror::Idle>(&blackBoard));
   fsmManager->AddState("Patrol", std::make_unique<HugeTerror::Patrol>(&blackBoard));

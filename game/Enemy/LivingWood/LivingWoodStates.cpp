@@ -16,6 +16,7 @@
 #include "game/Utilities/BlackBoard.h"
 #include "game/Utilities/FsmManager.h"
 #include "game/Utilities/GameSound.h"
+#include "game/Utilities/Headway.h"
 
 namespace LivingWoodBehaviour {
 namespace {
@@ -26,6 +27,7 @@ constexpr float kBaseIdleSeconds = 5;
 constexpr int kIdleSpread = 2;
 constexpr float kPatrolReach = 10;
 constexpr float kPatrolArrival = 1;
+constexpr double kPatrolPatience = 3;  // seconds without getting nearer: arrived
 constexpr float kChaseSpeedFactor = 1.5f;
 constexpr float kEatDistance = 0.2f;
 constexpr float kEscapeSpeedFactor = 1.6f;
@@ -110,7 +112,8 @@ void Patrol::OnInit() {
 void Patrol::OnEnter() {
   const glm::vec3 offset = WorldOf(*this).random().InsideUnitSphere();
   const kw::Vec2 from = BodyPosition(*blackBoard);
-  _targetPosition = from + kPatrolReach * kw::Vec2(offset.x, offset.y);
+  _targetPosition = ReachableGoal(WorldOf(*this), from, from + kPatrolReach * kw::Vec2(offset.x, offset.y));
+  _headway.Start(glm::distance(from, _targetPosition), WorldOf(*this).time().time);
   FaceToward(*blackBoard, _targetPosition - from);
   MoveToDestination(*blackBoard, _targetPosition, _speed);
 }
@@ -118,8 +121,10 @@ void Patrol::OnEnter() {
 void Patrol::OnCheck() {
   if (!Empty(_targets))
     fsmManager->ChangeState("Chase");
-  else if (ArrivedAsNearAsItCan(blackBoard->GetValue<kw::NavAgent*>("navMeshAgent"),
-                                BodyPosition(*blackBoard), _targetPosition, kPatrolArrival))
+  else if (const kw::Vec2 at = BodyPosition(*blackBoard);
+           ArrivedAsNearAsItCan(blackBoard->GetValue<kw::NavAgent*>("navMeshAgent"), at, _targetPosition,
+                                kPatrolArrival) ||
+           _headway.Stalled(glm::distance(at, _targetPosition), WorldOf(*this).time().time, kPatrolPatience))
     fsmManager->ChangeState("Idle");
 }
 
@@ -144,6 +149,15 @@ void Chase::OnEnter() {
     _targetPosition = kw::Vec2(item->transform().position());
   FaceToward(*blackBoard, _targetPosition - from);
   MoveToDestination(*blackBoard, _targetPosition, _speed * kChaseSpeedFactor);
+  _startedAt = WorldOf(*this).time().time;
+  _headway.Start(glm::distance(from, _targetPosition), _startedAt);
+}
+
+void Chase::Eat() {
+  if (DroppedItemController* item = _targetNode->item.get()) item->DestroyItem();
+  if (auto* animator = blackBoard->GetValue<kw::Animator*>("_LiveTreeAnimator")) animator->SetTrigger("eat");
+  PlaySoundAt(currentGameObject->world(), "Audio/WoodEat", BodyPosition(*blackBoard));
+  fsmManager->ChangeState("Pickable");
 }
 
 void Chase::OnCheck() {
@@ -159,12 +173,27 @@ void Chase::OnCheck() {
     _targetNode = nullptr;  // the fruit left; the next check decides
     return;
   }
-  if (glm::distance(BodyPosition(*blackBoard), _targetPosition) < kEatDistance) {
-    if (DroppedItemController* item = _targetNode->item.get()) item->DestroyItem();
-    if (auto* animator = blackBoard->GetValue<kw::Animator*>("_LiveTreeAnimator"))
-      animator->SetTrigger("eat");
-    PlaySoundAt(currentGameObject->world(), "Audio/WoodEat", BodyPosition(*blackBoard));
-    fsmManager->ChangeState("Pickable");
+  if (const DroppedItemController* item = _targetNode->item.get(); !item || item->isDissolving()) {
+    // Another wood got there first (or a terror ran it over): it is let go.
+    _itemControllers->erase(std::find(_itemControllers->begin(), _itemControllers->end(), _targetNode));
+    _targetNode = nullptr;
+    return;
+  }
+  const float distance = glm::distance(BodyPosition(*blackBoard), _targetPosition);
+  if (distance < kEatDistance) {
+    Eat();
+    return;
+  }
+  const double now = WorldOf(*this).time().time;
+  const bool stalled = _headway.Stalled(distance, now, kPatience);
+  if (stalled && distance < kClaimDistance) {
+    Eat();  // as near as the crowd lets it come: the first there claims the fruit
+    return;
+  }
+  if (stalled || now - _startedAt > kGiveUpSeconds) {
+    _itemControllers->erase(std::find(_itemControllers->begin(), _itemControllers->end(), _targetNode));
+    _targetNode = nullptr;
+    fsmManager->ChangeState("Idle");
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "game/Enemy/LivingWood/LivingWoodEnemy.h"
 #include "game/Utilities/FsmState.h"
+#include "game/Utilities/Headway.h"
 
 // The living wood's states. Each caches the blackboard values it reads in OnInit.
 namespace LivingWoodBehaviour {
@@ -26,7 +27,8 @@ class Idle : public FsmState {
   std::shared_ptr<Targets> _targets;
 };
 
-// Walks to a random point within 10 units, then idles again.
+// Walks to a random point within 10 units (the nearest point a way leads to), then idles
+// again: within 1 unit of it, or once it gets no nearer for 3 s.
 class Patrol : public FsmState {
  public:
   using FsmState::FsmState;
@@ -40,11 +42,20 @@ class Patrol : public FsmState {
 
  private:
   std::shared_ptr<Targets> _targets;
+  Headway _headway;
 };
 
 // Runs to where the first fruit in sight lay when the chase began and eats it on arrival.
+// Two woods after one fruit push each other off it: one that gets no nearer for
+// kPatience seconds eats the fruit if it stands within kClaimDistance of it (the first there
+// claims it), and otherwise gives it up, as it does after kGiveUpSeconds of chasing: the
+// fruit leaves its list (until it comes into sight again) and it idles.
 class Chase : public FsmState {
  public:
+  static constexpr double kPatience = 3;
+  static constexpr float kClaimDistance = 1;
+  static constexpr double kGiveUpSeconds = 20;
+
   using FsmState::FsmState;
   void OnInit() override;
   void OnEnter() override;
@@ -55,6 +66,11 @@ class Chase : public FsmState {
   std::shared_ptr<Target> _targetNode;
   kw::Vec2 _targetPosition{0};
   float _speed = 0;
+
+ private:
+  void Eat();
+  Headway _headway;
+  double _startedAt = 0;
 };
 
 // Flees along the last hit's direction for 2 s, then twice 2 s in random directions.

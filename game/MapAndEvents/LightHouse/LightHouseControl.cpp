@@ -21,9 +21,15 @@ void LightHouseControl::Update() {
   if (!LightHouseStatus.ifStill) stillCourse();
 }
 
+// The body moves at physics steps only, so the travel is done there: a frame-by-frame ease
+// would start every frame from where the last physics step left the body and cover more ground
+// the fewer frames there are.
+void LightHouseControl::FixedUpdate() {
+  if (!LightHouseStatus.ifStill) MoveCourse();
+}
+
 void LightHouseControl::moves() {
   if (LightHouseStatus.ifStill) return;
-  MoveCourse();
   SetAll(kMoving);
 }
 

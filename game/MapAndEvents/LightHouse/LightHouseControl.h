@@ -22,14 +22,16 @@ class LightHouseControl : public kw::Behaviour {
         .Field("KeepingTime", &LightHouseControl::KeepingTime);
   }
 
-  // One frame of travel towards waypoint `nowPoint`; a reached one hands over to the next.
+  // One physics step of travel towards waypoint `nowPoint`; a reached one hands over to the next.
   void MoveCourse();
+  // Marks the frame as moving ("all" 2) while it is not still; the travel is FixedUpdate's.
   void moves();
   void stillCourse();
   void unstillCourse();
 
   void Awake() override;
   void Update() override;
+  void FixedUpdate() override;
 
   kw::Handle<Motor> LightHouseMotor;
   kw::Handle<MoveLine> LightHouseLine;

@@ -23,13 +23,13 @@ TEST(ProjectSettingsTest, GameLayersTagsAndScenes) {
       {"Default", 0},     {"TransparentFX", 1}, {"Ignore Raycast", 2},   {"Water", 4},
       {"UI", 5},          {"Troll", 6},         {"ThrowItem", 7},        {"LiveWood", 8},
       {"Player", 9},      {"Enemy", 10},        {"Enemy(AutoLock)", 11}, {"Entity", 12},
-      {"LightTower", 13}, {"DroppedItem", 14}};
+      {"LightTower", 13}, {"DroppedItem", 14},     {"Roots", 15}};
   for (const auto& [name, number] : layers) {
     EXPECT_EQ(s.LayerFromName(name), number) << name;
     EXPECT_EQ(s.LayerName(number), name);
   }
   EXPECT_EQ(s.LayerName(3), "");
-  EXPECT_EQ(s.LayerName(15), "");
+  EXPECT_EQ(s.LayerName(16), "");
   EXPECT_EQ(s.LayerName(-1), "");
   EXPECT_EQ(s.LayerFromName("Enemy(autolock)"), std::nullopt);
   for (const char* tag : {"Untagged", "Player", "Enemy", "DroppedItem", "Stop", "MainCamera", "EditorOnly",
@@ -39,6 +39,8 @@ TEST(ProjectSettingsTest, GameLayersTagsAndScenes) {
   EXPECT_FALSE(s.IsTag("player"));
   EXPECT_EQ(s.buildScenes(), (std::vector<std::string>{"Scenes/StartMenu", "Scenes/GameScene", "Scenes/Clearing"}));
   EXPECT_TRUE(s.LayersCollide(9, 10));
+  // The roots stop the creatures' bodies only.
+  for (const auto& [name, number] : layers) EXPECT_EQ(s.LayersCollide(15, number), name == "Enemy") << name;
 }
 
 TEST(ProjectSettingsTest, DefaultsWithoutAFile) {

@@ -130,6 +130,24 @@ TEST_F(InterfaceDrawsTest, CanvasesDrawInSortingOrderAndButtonsTintTheirImage) {
   EXPECT_EQ(list.vertices()[4].color, button.disabledColor);
 }
 
+TEST_F(InterfaceDrawsTest, ANestedCanvasThatOverridesTheSortingDrawsAtItsOwnOrder) {
+  kw::SceneObject& top = w.world.CreateObject("Top");
+  top.AddComponent<kw::Canvas>().sortingOrder = 1;
+  kw::SceneObject& cover = w.world.CreateObject("Cover", &top.transform());
+  cover.AddComponent<kw::UiRect>();
+  cover.AddComponent<kw::Image>().SetColor({1, 0, 0, 1});
+  image->SetColor({0, 0, 1, 1});
+  ASSERT_EQ(Collect().quadCount(), 2u);
+  EXPECT_EQ(Collect().vertices()[0].color, kw::Color(0, 0, 1, 1)) << "the HUD's element under the cover";
+  auto& own = element->AddComponent<kw::Canvas>();
+  own.overrideSorting = true;
+  own.sortingOrder = 2;
+  const kw::DrawList list = Collect();
+  ASSERT_EQ(list.quadCount(), 2u);
+  EXPECT_EQ(list.vertices()[0].color, kw::Color(1, 0, 0, 1));
+  EXPECT_EQ(list.vertices()[4].color, kw::Color(0, 0, 1, 1)) << "now above the cover";
+}
+
 TEST_F(InterfaceDrawsTest, TextIsLaidOutInsideItsRect) {
   const kw::Font* font = kw::Font::Default();
   if (!font) GTEST_SKIP() << "no CJK font installed";

@@ -120,6 +120,36 @@ TEST_F(PointerRoutingTest, TopMostElementWins) {
   EXPECT_EQ(Take(), Log{"AttackButton.Down#3"});
 }
 
+TEST_F(PointerRoutingTest, ACanvasBelowTheHudWithItsOwnSortingStaysAboveAnOverlayThatCoversTheRest) {
+  // An overlay canvas above the HUD takes every pointer...
+  kw::SceneObject& overlay = w.world.CreateObject("Overlay");
+  overlay.AddComponent<kw::Canvas>().sortingOrder = 1;
+  kw::SceneObject& black = w.world.CreateObject("Black", &overlay.transform());
+  black.AddComponent<kw::UiRect>().sizeDelta = {4000, 4000};
+  black.AddComponent<kw::Image>();
+  black.AddComponent<kwtest::PointerLog>().log = &log;
+  const Vec2 attack = w.CentreOf("HUD/AttackButton"), pickUp = w.CentreOf("HUD/PickUpButton");
+  EXPECT_EQ(w.ui.RaycastTargetAt(w.world, attack), &black);
+  // ...but a HUD element that is a canvas of its own, sorted above it, keeps its place and its pointers.
+  auto& own = w.Object("HUD/AttackButton").AddComponent<kw::Canvas>();
+  own.sortingOrder = 2;
+  EXPECT_EQ(w.ui.RaycastTargetAt(w.world, attack), &black) << "an ordinary element until it overrides the sorting";
+  own.overrideSorting = true;
+  w.Down(1, attack);
+  w.Down(2, pickUp);
+  w.Frame();
+  EXPECT_EQ(Take(), (Log{"AttackButton.Down#1", "Black.Down#2"}));
+  EXPECT_EQ(w.CentreOf("HUD/AttackButton"), attack) << "laid out where it was";
+  own.sortingOrder = 0;  // below the overlay again, above the rest of the HUD
+  w.Down(3, attack);
+  w.Frame();
+  EXPECT_EQ(Take(), Log{"Black.Down#3"});
+  overlay.SetActive(false);
+  w.Down(4, attack);
+  w.Frame();
+  EXPECT_EQ(Take(), Log{"AttackButton.Down#4"});
+}
+
 TEST_F(PointerRoutingTest, JoystickHeldByOneFingerWhileAnotherPressesAndReleasesTheAttackButton) {
   kw::Joystick& stick = *w.Object("HUD/Joystick").GetComponent<kw::Joystick>();
   kw::Button& attack = ButtonAt("HUD/AttackButton");

@@ -85,21 +85,42 @@ TEST_F(BushTest, IdlesThenPatrolsNearWhereItWasMadeAndIdlesThereAgain) {
   EXPECT_LT(glm::distance(kw::Vec2(walker.transform().position()), walker.navMeshAgent->destination()), 0.5f);
 }
 
-// On a small patch of ground most patrol points lie off the mesh: the bush walks as near as it
-// can, idles there and goes on patrolling, instead of standing in "Patrol" for good.
-TEST_F(BushTest, APatrolPointOffTheMeshEndsWhereTheMeshDoes) {
+// On a small patch of ground most patrol points lie off the mesh: the bush heads for the
+// nearest point a way leads to, idles there and goes on patrolling, instead of standing in
+// "Patrol" for good.
+TEST_F(BushTest, APatrolPointOffTheMeshIsTakenOnTheMesh) {
   world.Find("Ground")->SetActive(false);
   world.CreateObject("Patch").AddComponent<kw::NavMeshSurface>().SetRects({{{-3, -3}, {3, 3}}});
   BushEnemy& walker = *world.Instantiate("Prefabs/Enemy/Bush")->GetComponent<BushEnemy>();
-  int offTheMesh = 0;
   for (int patrol = 0; patrol < 6; ++patrol) {
     ASSERT_GT(StepUntil([&] { return walker.fsmManager->currentState() == "Patrol"; }, 1200), 0);
     const kw::Vec2 target = walker.navMeshAgent->destination();
-    offTheMesh += std::abs(target.x) > 3 || std::abs(target.y) > 3;
+    EXPECT_LE(std::max(std::abs(target.x), std::abs(target.y)), 3.01f)
+        << "patrol " << patrol << " to (" << target.x << ", " << target.y << ")";
     ASSERT_GT(StepUntil([&] { return walker.fsmManager->currentState() == "Idle"; }, 1200), 0)
         << "patrol " << patrol << " to (" << target.x << ", " << target.y << ")";
   }
-  EXPECT_GT(offTheMesh, 0) << "no patrol point fell off the mesh: the case is not shown";
+}
+
+// A bush held off its patrol point (here by a wall of bodies it cannot pass, as a thicket's
+// corner holds it) counts as arrived once it gets no nearer for 3 s.
+TEST_F(BushTest, APatrolThatGetsNoNearerCountsAsArrived) {
+  BushEnemy& walker = *world.Instantiate("Prefabs/Enemy/Bush")->GetComponent<BushEnemy>();
+  walker.transform().SetPosition({-6, -6, 0});
+  ASSERT_GT(StepUntil([&] { return walker.fsmManager->currentState() == "Patrol"; }, 1200), 0);
+  // Held where it stands, as if wedged.
+  auto* body = walker.gameObject().GetComponent<kw::Body>();
+  const kw::Vec2 held = body->position();
+  const float distance = glm::distance(held, walker.navMeshAgent->destination());
+  if (distance < 1) GTEST_SKIP() << "the patrol point is too near to be held off it";
+  int frames = 0;
+  while (walker.fsmManager->currentState() == "Patrol" && frames++ < 400) {
+    body->SetPosition(held);
+    Step();
+  }
+  EXPECT_EQ(walker.fsmManager->currentState(), "Idle");
+  EXPECT_GE(frames * kFrame, 3.0f);
+  EXPECT_LE(frames * kFrame, 3.5f);
 }
 
 // Hits land only while it rests; outside "Rest" they change nothing but the note that the

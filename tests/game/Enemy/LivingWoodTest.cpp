@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/Body.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/scene/SceneObject.h"
@@ -129,6 +132,46 @@ TEST_F(LivingWoodTest, ItEatsALooseRedFruitAndLiesPickableUntilItGetsUp) {
   wood.gameObject().SetActive(false);
   wood.gameObject().SetActive(true);
   EXPECT_FLOAT_EQ(wood.resistance, 1);
+}
+
+// Woods round one fruit push each other off it: within a few seconds one of them has eaten it
+// (the first there claims it) and none is left chasing.
+TEST_F(LivingWoodTest, WoodsSharingAFruitDoNotStallOneEatsItAndTheOthersLetItGo) {
+  std::vector<LivingWoodEnemy*> woods;
+  for (const kw::Vec2 at : {kw::Vec2(0, 0), kw::Vec2(0.6f, 0), kw::Vec2(0.3f, 0.6f), kw::Vec2(0.3f, -0.6f)})
+    woods.push_back(&Summon(at));
+  DroppedItemController* fruit = Lay(kRedFruitId, {0.3f, 0});
+  Step(2);
+  for (LivingWoodEnemy* wood : woods) ASSERT_EQ(State(*wood), "Chase");
+  const int frames = StepUntil(
+      [&] {
+        return std::none_of(woods.begin(), woods.end(), [](auto* w) { return State(*w) == "Chase"; });
+      },
+      static_cast<int>(10 / kFrame));
+  ASSERT_GT(frames, 0) << "a wood still chases after 10 s";
+  EXPECT_EQ(std::count_if(woods.begin(), woods.end(), [](auto* w) { return State(*w) == "Pickable"; }), 1);
+  EXPECT_TRUE(fruit->isDissolving() || !fruit->gameObject().activeSelf()) << "eaten";
+}
+
+// A fruit that cannot be reached (held where no wood can get to it) is given up after a while:
+// it leaves the wood's list and the wood idles.
+TEST_F(LivingWoodTest, AFruitItGetsNoNearerToIsGivenUp) {
+  LivingWoodEnemy& wood = Summon({0, 0});
+  DroppedItemController* fruit = Lay(kRedFruitId, {3, 0});
+  Step(2);
+  ASSERT_EQ(State(wood), "Chase");
+  auto* body = wood.gameObject().GetComponent<kw::Body>();
+  const kw::Vec2 held = body->position();
+  int frames = 0;
+  while (State(wood) == "Chase" && frames++ < 400) {
+    body->SetPosition(held);
+    Step();
+  }
+  EXPECT_NE(State(wood), "Chase");
+  EXPECT_NE(State(wood), "Pickable");
+  EXPECT_LE(frames * kFrame, 3.5f);
+  EXPECT_TRUE(wood.targets().empty()) << "the fruit is let go";
+  EXPECT_TRUE(fruit->gameObject().activeSelf());
 }
 
 TEST_F(LivingWoodTest, OnlyLooseRedFruitIsNoticedOnceForEachArrival) {

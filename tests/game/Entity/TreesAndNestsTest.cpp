@@ -69,7 +69,7 @@ TEST_F(TreesAndNestsTest, OnlyAHugeTerrorsFirstStrikeMakesTheDeadTreeThrowItsWoo
     tree.Hurt(attacker, {1, 0}, 2);
     auto* collider = tree.gameObject().GetComponent<kw::CapsuleCollider>();
     EXPECT_EQ(collider->enabled(), !c.throws);
-    EXPECT_EQ(tree.mHp, c.throws ? 18 : 20);
+    EXPECT_EQ(tree.mHp, tree.maxHp - (c.throws ? 2 : 0));
     StepSeconds(0.96f);
     EXPECT_EQ(Lying(kBranchId), before);  // the wood comes a second later
     StepSeconds(0.1f);
@@ -80,10 +80,30 @@ TEST_F(TreesAndNestsTest, OnlyAHugeTerrorsFirstStrikeMakesTheDeadTreeThrowItsWoo
     tree.Hurt(attacker, {1, 0}, 2);
     StepSeconds(1.2f);
     EXPECT_EQ(Lying(kBranchId), before + (c.throws ? 5 : 0));
-    EXPECT_EQ(tree.mHp, c.throws ? 18 : 20);
+    EXPECT_EQ(tree.mHp, tree.maxHp - (c.throws ? 2 : 0));
     world.Destroy(tree.gameObject());
     if (attacker) world.Destroy(attacker->gameObject());
   }
+}
+
+// The templates: a dash (30) leaves a dead tree standing with its wood thrown out, and a
+// fruit tree standing once; the second dash fells the fruit tree.
+TEST_F(TreesAndNestsTest, TheTreesOfTheTemplatesOutlastADash) {
+  HugeTerrorEnemy& terror = Attacker<HugeTerrorEnemy>("Terror");
+  DeadTree& dead = Place<DeadTree>("DeadTree", {4, 4});
+  FruitTree& fruit = Place<FruitTree>("FruitTree", {-4, 4});
+  WaitOutInvincibility();
+  const int before = Lying(kBranchId);
+  for (GameEntity* tree : {static_cast<GameEntity*>(&dead), static_cast<GameEntity*>(&fruit)}) {
+    tree->Hurt(&terror, {1, 0}, 30);
+    EXPECT_FALSE(tree->isDying) << tree->gameObject().name();
+  }
+  StepSeconds(2.5f);
+  EXPECT_EQ(Lying(kBranchId), before + dead.droppedItemCount);
+  EXPECT_TRUE(dead.gameObject().activeSelf());
+  EXPECT_TRUE(fruit.gameObject().activeSelf());
+  fruit.Hurt(&terror, {1, 0}, 30);
+  EXPECT_TRUE(fruit.isDying) << "a second dash fells it";
 }
 
 TEST_F(TreesAndNestsTest, ADeadTreeWithoutWoodStillLosesItsCollider) {
@@ -166,12 +186,12 @@ TEST_F(TreesAndNestsTest, AHugeTerrorsStrikeDissolvesOnlyTheFruitStillHangingOnT
   WaitOutInvincibility();
 
   tree.Hurt(&flame, {1, 0}, 5);  // the player's strikes are ignored
-  EXPECT_EQ(tree.mHp, 30);
+  EXPECT_EQ(tree.mHp, tree.maxHp);
   EXPECT_EQ(Hanging(tree).size(), 4u);
 
   const std::vector<RedFruit*> onOther = Hanging(other);
   tree.Hurt(&terror, {1, 0}, 5);
-  EXPECT_EQ(tree.mHp, 25);
+  EXPECT_EQ(tree.mHp, tree.maxHp - 5);
   EXPECT_FALSE(tree.gameObject().GetComponent<kw::CapsuleCollider>()->enabled());
   StepSeconds(1.6f);
   EXPECT_TRUE(Hanging(tree).empty());

@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "game/ObserverManager.h"
 #include "game/Package/PackageLocalItemsData.h"
+#include "game/Package/PackageLocalItemsJson.h"
 
 namespace {
 
@@ -303,16 +304,15 @@ TEST_F(PackageStoreTest, StoredEntriesAreReadOneByOne) {
   }
 }
 
-// A remain or burning time that would not read back (infinity, NaN, below 0) is never
-// stored: the store keeps what it had and one error says why.
+// A remain or burning time that would not read back (infinity, NaN; a remain below 0) is
+// never stored: the store keeps what it had and one error says why.
 TEST_F(PackageStoreTest, AValueThatCannotBeReadBackIsNeverSaved) {
   StartEmpty();
   store.AddLocalItem(3, 1);
   store.SavePackageLocalData();
   const std::string package = prefs.GetString("PlayerPackageLocalItems");
   const std::string burning = prefs.GetString("PlayerBurningTime");
-  for (const float bad :
-       {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -1.0f}) {
+  for (const float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
     SCOPED_TRACE(bad);
     store.packageLocalItemList->front()->remain = bad;
     store.burningTime = bad;
@@ -321,6 +321,40 @@ TEST_F(PackageStoreTest, AValueThatCannotBeReadBackIsNeverSaved) {
     EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems"), package);
     EXPECT_EQ(prefs.GetString("PlayerBurningTime"), burning);
     EXPECT_EQ(log.Count(kw::LogLevel::Error), 2u);
+  }
+  store.packageLocalItemList->front()->remain = -1;
+  store.burningTime = 100;
+  kw::LogCapture log;
+  store.SavePackageLocalData();
+  EXPECT_EQ(prefs.GetString("PlayerPackageLocalItems"), package);
+  EXPECT_EQ(log.Count(kw::LogLevel::Error), 1u) << "a remain below 0 is not a remain";
+}
+
+// A flame that burnt out a moment before the game closed leaves a burning time below 0: it is
+// stored as it is, without an error, and reads back as the same number. The reader takes any
+// number a float holds and nothing else.
+TEST_F(PackageStoreTest, TheBurningTimeIsStoredAsItIsAndReadBackTolerantly) {
+  StartEmpty();
+  for (const float seconds : {-1.01f, -0.0f, 0.0f, 70.0f, 12.5f, 300.0f}) {
+    SCOPED_TRACE(seconds);
+    store.burningTime = seconds;
+    kw::LogCapture log;
+    store.SavePackageLocalData();
+    EXPECT_EQ(log.Count(kw::LogLevel::Error), 0u);
+    const std::optional<float> read = PackageLocalItemsJson::ReadBurningTime(prefs.GetString("PlayerBurningTime"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, seconds);
+  }
+  EXPECT_EQ(prefs.GetString("PlayerBurningTime"), "300.0");
+  struct Case {
+    const char* text;
+    std::optional<float> seconds;
+  };
+  for (const Case& c : {Case{"-1.01", -1.01f}, Case{"70", 70.0f}, Case{" 12.5 ", 12.5f}, Case{"1e2", 100.0f},
+                        Case{"", std::nullopt}, Case{"\"70\"", std::nullopt}, Case{"null", std::nullopt},
+                        Case{"[70]", std::nullopt}, Case{"1e39", std::nullopt}, Case{"70 71", std::nullopt}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(PackageLocalItemsJson::ReadBurningTime(c.text), c.seconds);
   }
 }
 

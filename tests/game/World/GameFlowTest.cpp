@@ -176,6 +176,24 @@ TEST_F(CaptionTest, TheHeldBackLoadIsReleasedOnlyWhenACaptionWithSceneTurnsTheSc
   EXPECT_FALSE(blackShown());
 }
 
+TEST_F(CaptionTest, EveryWorldHasItsOwnController) {
+  kw::World other{{.registry = &gametest::Registry(), .resourceRoots = {KW_ASSETS_DIR, KW_GENERATED_DIR}}};
+  kw::AddEngineSystems(other);
+  GameSceneController* theirs = nullptr;
+  {
+    kw::World::LiveScope live(other);
+    kw::SceneObject* made = other.Instantiate("Prefabs/UI/GameSceneController");
+    ASSERT_NE(made, nullptr);
+    other.Frame(kTick);
+    theirs = GameSceneController::Instance();
+    EXPECT_EQ(theirs, made->GetComponent<GameSceneController>()) << "not destroyed for the first world's";
+  }
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_NE(theirs, scenes);
+  kw::World::LiveScope live(world);
+  EXPECT_EQ(GameSceneController::Instance(), scenes);
+}
+
 TEST_F(CaptionTest, ASecondControllerDestroysItselfAndTheFirstSurvivesSceneChanges) {
   kw::SceneObject* second = world.Instantiate("Prefabs/UI/GameSceneController");
   ASSERT_NE(second, nullptr);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 #include <string>
 
+#include "engine/EngineComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/Body.h"
@@ -63,6 +66,43 @@ TEST_F(LightHouseTest, MovesThreeSecondsStandsSixAndMovesOnEasingTowardsItsWaypo
   Step();
   EXPECT_EQ(All(), 2);
   EXPECT_NEAR(control->runTime, 2 * kFrame, 1e-4f) << "the frame it set off already counts as moving";
+}
+
+// The same course played at 30, 60 and 120 frames a second: the body moves at physics steps,
+// so it is at the same place at the same game time. Printed as a table.
+TEST(LightHousePaceTest, TheSamePathAtEveryFrameRate) {
+  const float rates[] = {30, 60, 120};
+  const double at[] = {0.5, 1, 1.5, 2, 2.5};
+  std::vector<std::vector<float>> xs;
+  for (const float fps : rates) {
+    kw::World world{
+        {.registry = &gametest::Registry(), .resourceRoots = {KW_ASSETS_DIR, KW_GENERATED_DIR, KW_FIXTURES_DIR "/game"}}};
+    kw::AddEngineSystems(world);
+    ASSERT_NE(world.Instantiate("Prefabs/Test/LightHouseCourse"), nullptr);
+    auto* control = world.FindObjectOfType<LightHouseControl>();
+    std::vector<float>& row = xs.emplace_back();
+    for (const double t : at) {
+      while (world.time().time < t - 1e-6) world.Frame(1 / fps);
+      row.push_back(control->transform().position().x);
+    }
+  }
+  std::string table = "fps  | x at 0.5 s  1 s     1.5 s   2 s     2.5 s\n";
+  for (std::size_t r = 0; r < xs.size(); ++r) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%4.0f |", rates[r]);
+    table += line;
+    for (const float x : xs[r]) {
+      std::snprintf(line, sizeof line, " %7.4f", x);
+      table += line;
+    }
+    table += "\n";
+  }
+  std::printf("%s", table.c_str());
+  for (std::size_t r = 1; r < xs.size(); ++r)
+    for (std::size_t i = 0; i < xs[r].size(); ++i)
+      EXPECT_NEAR(xs[r][i], xs[0][i], 1e-3f) << rates[r] << " fps at " << at[i] << " s\n" << table;
+  EXPECT_GT(xs[0][2], 4) << "it travels towards (6, 0)";
+  EXPECT_LT(xs[0][4], xs[0][3]) << "and back towards (0, 0)";
 }
 
 TEST_F(LightHouseTest, OnlyABodyOnTheTrollLayerStopsItAndAStopCutsTheNextStageShort) {

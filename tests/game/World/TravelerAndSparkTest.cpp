@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/dialogue/DialogueBox.h"
 #include "engine/dialogue/Flowchart.h"
 #include "engine/nav/NavAgent.h"
@@ -12,6 +13,7 @@
 #include "game/Enemy/BadNormalEnemy.h"
 #include "game/Entity/LightTower/LightTowerController.h"
 #include "game/Entity/Traveler/TravelerController.h"
+#include "game/Game/GameManager.h"
 #include "game/Game/SparkController.h"
 #include "game/Player/PlayFightController.h"
 #include "game/Player/PlayerHealthController.h"
@@ -146,6 +148,43 @@ TEST_F(WorldObjectsTest, TenFeedingsCountOnTheLabelAndCostFiftyEachTheNextPressF
   spark->Summit();
   EXPECT_EQ(blocks, 2) << "no cool-down either: every press fires it again";
   EXPECT_EQ(SparkLabel(), "10/10");
+}
+
+TEST_F(WorldObjectsTest, AnEndingIsFinalTheSparkAndTheEndingDialogueDoNothingAfterIt) {
+  kw::LogCapture log;
+  Put(health->gameObject(), Near(*spark, {0, -1.5f}));
+  spark->remain = 0;
+  StepSeconds(1.1f);
+  Tap("HUD/InteractiveButton/SparkButton");
+  kw::Flowchart* chart = kw::Flowchart::WithBlock(world, "ending");
+  ASSERT_TRUE(chart->isRunning());
+  for (int presses = 0; presses < 40 && !world.Find("HUD/Dialogue/Panel/Choices/Choice1"); ++presses)
+    Press(kw::Key::Space);
+  std::string lightTheLighthouse;
+  for (const char* choice : {"Choice0", "Choice1"})
+    if (Object(std::string("HUD/Dialogue/Panel/Choices/") + choice + "/Label").GetComponent<kw::UiText>()->text() ==
+        "点亮灯塔")
+      lightTheLighthouse = std::string("HUD/Dialogue/Panel/Choices/") + choice;
+  ASSERT_FALSE(lightTheLighthouse.empty());
+  Tap(lightTheLighthouse);
+  for (int presses = 0; presses < 40 && chart->isRunning(); ++presses) Press(kw::Key::Space);
+  auto* manager = world.FindObjectOfType<GameManager>();
+  ASSERT_TRUE(manager->ended());
+  EXPECT_TRUE(log.Contains(kw::LogLevel::Info, "EndingA"));
+  EXPECT_FALSE(Shown("SparkButton")) << "hidden with the ending";
+  const int blocksAtTheEnd = blocks;
+
+  // Trying again: out of the spark's area and back in, a press, the dialogue and the other ending.
+  Put(health->gameObject(), Near(*spark, {0, -8}));
+  Put(health->gameObject(), Near(*spark, {0, -1.5f}));
+  EXPECT_FALSE(Shown("SparkButton")) << "the player's return does not bring the button back";
+  StepSeconds(1.1f);
+  spark->Summit();
+  EXPECT_EQ(blocks, blocksAtTheEnd) << "a press does nothing";
+  manager->ExecuteBlock();
+  EXPECT_FALSE(chart->isRunning()) << "the ending dialogue does not open again";
+  manager->EndingB();
+  EXPECT_FALSE(log.Contains(kw::LogLevel::Info, "EndingB"));
 }
 
 TEST_F(WorldObjectsTest, PressesInTheCoolDownDoNothingAndOneInTheInvincibilityCountsForFree) {
