@@ -39,6 +39,7 @@ constexpr float kFeedMargin = 10;     // left after a feeding: a player cuts it 
 constexpr float kReadyForTower = 150; // flame and fuel carried before it goes to the tower
 constexpr float kNearFuel = 14;       // fuel this near (walking) is always worth the detour
 constexpr float kDangerNear = 5;      // a creature running at it this near: flee
+constexpr double kFearSeconds = 180;  // how long a strike is remembered on the way
 constexpr double kTapGap = 0.25;
 constexpr double kFeedGap = 1.2;
 constexpr double kLineReadSeconds = 0.5;
@@ -328,12 +329,13 @@ void Stranger::Plan(kw::World& world) {
   // Where it stands is ground, whatever it looked like.
   if (map_.At(map_.CellOf(position_)) != StrangerMap::Ground::Open)
     map_.Set(map_.CellOf(position_), StrangerMap::Ground::Open);
-  std::vector<kw::Vec2> feared = feared_;
-  map_.Flood(position_, kPlanReach, [feared, this](StrangerMap::Cell c) {
+  // Where a creature struck lately the way bends a little, if there is another.
+  std::erase_if(feared_, [&](const Feared& f) { return now - f.since > kFearSeconds; });
+  map_.Flood(position_, kPlanReach, [this](StrangerMap::Cell c) {
     float extra = 0;
     const kw::Vec2 p = map_.CentreOf(c);
-    for (const kw::Vec2 f : feared)
-      if (glm::distance(p, f) < 5) extra += 6;
+    for (const Feared& f : feared_)
+      if (glm::distance(p, f.position) < 4) extra += 1.5f;
     return extra;
   });
 }
@@ -609,8 +611,8 @@ void Stranger::Play(kw::World& world) {
     struckAt_ = now;
     for (const SeenCreature& c : eyes_.creatures())
       if (c.kind != SeenCreature::Kind::LivingWood && glm::distance(c.position, position_) < 4 &&
-          std::none_of(feared_.begin(), feared_.end(), [&](kw::Vec2 f) { return glm::distance(f, c.position) < 4; }))
-        feared_.push_back(c.position);
+          std::none_of(feared_.begin(), feared_.end(), [&](const Feared& f) { return glm::distance(f.position, c.position) < 4; }))
+        feared_.push_back({c.position, now});
   }
   lastLife_ = life_;
 

@@ -127,7 +127,11 @@ class Stranger : public kw::System {
   bool playerWasThere_ = false;
   float lastLife_ = -1;
   double struckAt_ = -10;
-  std::vector<kw::Vec2> feared_;  // where creatures that struck it live
+  struct Feared {
+    kw::Vec2 position{0};
+    double since = 0;
+  };
+  std::vector<Feared> feared_;  // where creatures struck it
   double backOffUntil_ = -1;
   double doorWaitSince_ = -1;
   double waitingSince_ = -1;
