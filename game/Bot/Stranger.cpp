@@ -38,6 +38,7 @@ constexpr float kFeedCost = SparkController::kCost;
 constexpr float kFeedMargin = 10;     // left after a feeding: a player cuts it fine
 constexpr float kReadyForTower = 150; // flame and fuel carried before it goes to the tower
 constexpr float kNearFuel = 14;       // fuel this near (walking) is always worth the detour
+constexpr float kFarFuelBelow = 90;   // flame and fuel carried below which any fuel seen is fetched
 constexpr float kDangerNear = 5;      // a creature running at it this near: flee
 constexpr double kFearSeconds = 180;  // how long a strike is remembered on the way
 constexpr double kTapGap = 0.25;
@@ -325,6 +326,7 @@ void Stranger::Plan(kw::World& world) {
   if (now - plannedAt_ < kPlanEvery && glm::distance(position_, plannedFrom_) < 1.5f) return;
   plannedAt_ = now;
   plannedFrom_ = position_;
+  plannedOpenCount_ = map_.openCount();
   wayTarget_ = kw::Vec2(1e9f);
   // Where it stands is ground, whatever it looked like.
   if (map_.At(map_.CellOf(position_)) != StrangerMap::Ground::Open)
@@ -478,9 +480,11 @@ bool Stranger::Explore(kw::World& world, float withinCost) {
     arrivedAt_ = -1;
   }
   if (!frontier_) {
-    // Chosen on a fresh plan: the ground just seen holds the edges that lead on.
-    plannedAt_ = -10;
-    Plan(world);
+    // Chosen on a plan of the ground just seen, which holds the edges that lead on.
+    if (plannedAt_ < lookedAt_ && map_.openCount() != plannedOpenCount_) {
+      plannedAt_ = -10;
+      Plan(world);
+    }
     // The nearest edge, but along the way it was going: an edge near the last one counts
     // nearer, so a road is followed to its end before the stranger turns back.
     float bestScore = 0;
@@ -678,7 +682,9 @@ void Stranger::Play(kw::World& world) {
       }
     }
   }
-  const float needed = life_ < kRefuelBelow + 20 && carried < 30 ? 1e9f : kNearFuel;
+  // Fuel far off is fetched only when the flame and the package hold too little for a trip to
+  // the spark; else only what lies near the way.
+  const float needed = life_ + carried < kFarFuelBelow ? 1e9f : kNearFuel;
   if (GatherFuel(world, needed)) return;
   if (!talked_ && eyes_.traveler().seen() && life_ > 60) {
     const std::optional<float> cost = WalkingCost(eyes_.traveler().position);
@@ -694,7 +700,8 @@ void Stranger::Play(kw::World& world) {
   if (Explore(world, low ? life_ * 1.5f : 1e9f)) return;
   // All it can reach is known: the tower, whatever the fuel; else fuel anywhere.
   if (GatherFuel(world, 1e9f)) return;
-  if (ready && SeekTower(world)) return;
+  // Nothing left to find: feed the spark with what there is, as long as one feeding is in it.
+  if (life_ + carried > kFeedCost + kFeedMargin + 30 && SeekTower(world)) return;
   if (LookAtFruitTrees(world)) return;
   if (Explore(world, 1e9f)) return;
   Stand("Lost");

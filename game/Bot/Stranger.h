@@ -144,6 +144,7 @@ class Stranger : public kw::System {
   // The way: planned over the remembered ground every so often.
   double plannedAt_ = -10;
   kw::Vec2 plannedFrom_{0};
+  std::size_t plannedOpenCount_ = 0;
   std::vector<kw::Vec2> way_;
   kw::Vec2 wayTarget_{1e9f};
   std::optional<StrangerMap::Cell> frontier_;
