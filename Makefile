@@ -8,6 +8,8 @@
 #   make fuzz   every fuzz harness for FUZZ_SECONDS (FUZZ_JOBS at once), then KILLS kills of a save
 #   make soak   the forest played SOAK_SEEDS seeds x SOAK_MINUTES minutes headless by a wandering
 #               script, its creatures' rules checked every second (not part of make test)
+#   make balance  a first-time player (the stranger bot) plays BALANCE_SEEDS seeds, JOBS at once
+#                 (at most 6), and prints the table of its plays (not part of make test)
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -22,10 +24,11 @@ FUZZ_JOBS  ?= 6
 KILLS      ?= 250
 SOAK_SEEDS   ?= 20
 SOAK_MINUTES ?= 20
+BALANCE_SEEDS ?= 30
 # Play starts at the start menu; ARGS="--scene 1" starts in the game scene.
 ARGS       ?=
 
-.PHONY: play test fuzz soak deps build build-asan bench format clean web web-serve
+.PHONY: play test fuzz soak deps build build-asan bench balance format clean web web-serve
 
 deps:
 	@bash scripts/setup-deps.sh
@@ -65,6 +68,9 @@ fuzz: build-asan
 
 soak: build
 	@bash scripts/soak.sh $(BUILD) $(SOAK_SEEDS) $(SOAK_MINUTES) $(JOBS)
+
+balance: build
+	@bash scripts/balance.sh $(BUILD) $(shell j=$(JOBS); [ $$j -gt 6 ] && j=6; echo $$j) $(BALANCE_SEEDS)
 
 bench: build
 	./$(BUILD)/bench/kw_bench

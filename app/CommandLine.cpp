@@ -29,7 +29,8 @@ const char* Usage() {
   return "usage: kindlewood [--headless] [--scene N] [--seed S] [--script FILE] [--seconds T]\n"
          "                  [--dump-state FILE] [--screenshot FILE --at T] [--record FILE] [--replay FILE]\n"
          "                  [--frame-time DT] [--window WxH] [--debug-overlay] [--map-image FILE]\n"
-         "                  [--bot ENDING [--bot-hands touch|keyboard|pad]] [--language CODE]\n"
+         "                  [--bot ENDING [--bot-hands touch|keyboard|pad] | --bot Stranger [--ending ENDING]]\n"
+         "                  [--language CODE]\n"
          "  --headless       run without a window on a virtual clock that never sleeps\n"
          "  --scene N        start in scene N of the build list (0 start menu, 1 game scene, 2 the "
          "clearing)\n"
@@ -50,10 +51,13 @@ const char* Usage() {
          "  --debug-overlay  show the debug overlay (labels, debug lines) from the start; F3 toggles it\n"
          "  --bot ENDING     a bot plays from the start menu to ENDING (EndingA or EndingB) with a\n"
          "                   player's inputs, then quits; exit code 1 names where it got stuck\n"
+         "  --bot Stranger   a first-time player that knows only what it sees plays to an ending (or\n"
+         "                   for 40 minutes of game time), then quits; --ending ENDING chooses it,\n"
+         "                   else the seed does\n";
          "  --bot-hands H    what the bot plays with: touch (taps and the on-screen joystick, the\n"
          "                   default), the keyboard alone or the gamepad alone\n"
          "  --language CODE  show the game in CODE (zh, en) in this run, whatever the settings or the\n"
-         "                   system say; the setting kept is not changed\n";
+         "                   system say; the setting kept is not changed\n"
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -142,11 +146,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--bot") {
       const std::string* v = value("an ending (EndingA or EndingB)");
       if (!v) break;
+      if (*v != "EndingA" && *v != "EndingB" && *v != "Stranger") {
+        bad(*v, "an ending (EndingA or EndingB) or Stranger");
+        break;
+      }
+      o.bot = *v;
+    } else if (arg == "--ending") {
+      const std::string* v = value("an ending (EndingA or EndingB)");
+      if (!v) break;
       if (*v != "EndingA" && *v != "EndingB") {
         bad(*v, "an ending (EndingA or EndingB)");
         break;
       }
-      o.bot = *v;
+      o.ending = *v;
     } else if (arg == "--bot-hands") {
       const std::string* v = value("touch, keyboard or pad");
       if (!v) break;
@@ -179,6 +191,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       break;
     }
   }
+  if (result.error.empty() && o.ending && o.bot != "Stranger")
+    result.error = "--ending needs --bot Stranger";
   if (result.error.empty() && o.bot && (o.script || o.replay))
     result.error = o.script ? "--bot and --script cannot be used together"
                             : "--bot and --replay cannot be used together";

@@ -23,8 +23,9 @@ struct Options {
   int windowWidth = 1280;  // --window WxH, in screen points
   int windowHeight = 720;
   bool debugOverlay = false;  // show the debug overlay from the start (F3 toggles it)
-  std::optional<std::string> bot;  // "EndingA" or "EndingB": a bot plays to that ending
-  std::string botHands = "touch";  // what it plays with: "touch", "keyboard" or "pad"
+  std::optional<std::string> bot;  // "EndingA" or "EndingB": a bot plays to that ending; "Stranger"
+  std::optional<std::string> ending;  // --ending: the stranger's ending (else one from the seed)
+  std::string botHands = "touch";  // what the bot plays with: "touch", "keyboard" or "pad"
   std::optional<std::string> language;  // shown in this run instead of the stored or system one
   bool help = false;
 };

@@ -28,6 +28,7 @@
 #include "engine/text/Language.h"
 #include "engine/ui/UiSystem.h"
 #include "game/Bot/Bot.h"
+#include "game/Bot/Stranger.h"
 #include "game/GameComponents.h"
 #include "game/GameStateDump.h"
 
@@ -123,7 +124,7 @@ std::string StoreNotice(const kw::Prefs& prefs) {
 // The world made ready for its first frame: its systems, and its scene loaded.
 struct Prepared {
   kw::Automation* automation = nullptr;
-  Bot* bot = nullptr;
+  const std::optional<BotOutcome>* botOutcome = nullptr;  // set when a bot plays
   kw::RenderSystem* renderer = nullptr;  // a windowed run's, its GPU part not yet started
   bool sceneExists = false;
   bool loaded = false;
@@ -133,13 +134,20 @@ struct Prepared {
 // while the window opens.
 Prepared PrepareWorld(kw::World& world, const app::Options& options, kw::AutomationPlan plan, int scene) {
   Prepared prepared;
+  const std::uint64_t seed = plan.seed;
   // Automation feeds the input, so it comes before every other system.
   prepared.automation = &kw::Automation::Install(world, std::move(plan), GameStateDumpHooks());
   kw::AddEngineSystems(world);
   // A bot plays with a player's inputs, fed through the automation (and so recorded).
-  if (options.bot)
-    prepared.bot = &world.AddSystem<Bot>(*prepared.automation, *BotEndingFromName(*options.bot), 1800,
-                                         BotDeviceFromName(options.botHands).value_or(BotDevice::Touch));
+  const std::optional<BotDevice> device = BotDeviceFromName(options.botHands);
+  if (options.bot == "Stranger") {
+    const BotEnding ending = options.ending ? *BotEndingFromName(*options.ending) : Stranger::EndingForSeed(seed);
+    prepared.botOutcome = &world.AddSystem<Stranger>(*prepared.automation, ending).outcome();
+  } else if (options.bot) {
+    prepared.botOutcome = &world.AddSystem<Bot>(*prepared.automation, *BotEndingFromName(*options.bot), 1800,
+                                                device.value_or(BotDevice::Touch))
+                               .outcome();
+  }
   // A windowed run opens the sound device once its first picture is shown (RunWindowed).
   if (options.headless)
     kw::AudioSystem::Of(world).SetMuted(true);
@@ -269,7 +277,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   kw::Automation& automation = *prepared.automation;
-  Bot* bot = prepared.bot;
+  const std::optional<BotOutcome>* botOutcome = prepared.botOutcome;
   kw::RenderSystem* renderer = prepared.renderer;
 
   app::Options run = options;
@@ -280,14 +288,14 @@ int main(int argc, char** argv) {
   const int endSignal = app::EndSignal();
   if (endSignal) {
     kw::Log::Info(std::string("the play was ended by ") + app::SignalName(endSignal) + "; saving");
-  } else if (bot) {
-    if (!bot->outcome()) {
+  } else if (botOutcome) {
+    if (!*botOutcome) {
       kw::Log::Error("bot: the run ended before the bot reached an ending");
       code = 1;
-    } else if (bot->outcome()->reached) {
-      kw::Log::Info(bot->outcome()->message);
+    } else if ((*botOutcome)->reached) {
+      kw::Log::Info((*botOutcome)->message);
     } else {
-      kw::Log::Error(bot->outcome()->message);
+      kw::Log::Error((*botOutcome)->message);
       code = 1;
     }
   }

@@ -67,6 +67,9 @@ kw::Routine GameManager::Respawn() {
   UIManager* hud = UIManager::instance();
   if (LifeLineController* lifeLine = hud ? hud->lifeLineController() : nullptr)
     lifeLine->SetValue(kRespawnBurningTime, _playerHealth ? _playerHealth->burningSpeed : 1.0f);
+  // The flame comes back whole: with the hit points a death left (0 or below) the first hit
+  // after it, or the first feeding of the spark, would end the new life at once.
+  if (PlayerHealthController* health = _playerHealth.get()) health->mHp = health->maxHp;
   if (kw::SceneObject* player = _player.get()) {
     player->transform().SetPosition(kRespawnPosition);
     player->SetActive(true);

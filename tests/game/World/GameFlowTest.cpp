@@ -251,6 +251,7 @@ TEST_F(RespawnTest, EveryDeathBringsThePlayerBackAtTheOriginWith70Seconds) {
     EXPECT_FALSE(health->isDying);
     EXPECT_NEAR(burningTime(), 70, 0.05f);
     EXPECT_NEAR(glm::length(player->transform().position()), 0, 1e-3f);
+    EXPECT_EQ(health->mHp, health->maxHp) << "a hit after the respawn is a hit, not a death";
     EXPECT_EQ(scenes()->blackBackGround()->color().w, 1) << "still black at the respawn";
     StepSeconds(4.1f);
     EXPECT_FALSE(scenes()->blackBackGround()->gameObject().activeSelf());
