@@ -53,11 +53,11 @@ const char* Usage() {
          "                   player's inputs, then quits; exit code 1 names where it got stuck\n"
          "  --bot Stranger   a first-time player that knows only what it sees plays to an ending (or\n"
          "                   for 40 minutes of game time), then quits; --ending ENDING chooses it,\n"
-         "                   else the seed does\n";
+         "                   else the seed does\n"
          "  --bot-hands H    what the bot plays with: touch (taps and the on-screen joystick, the\n"
          "                   default), the keyboard alone or the gamepad alone\n"
          "  --language CODE  show the game in CODE (zh, en) in this run, whatever the settings or the\n"
-         "                   system say; the setting kept is not changed\n"
+         "                   system say; the setting kept is not changed\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {

@@ -107,7 +107,7 @@ void Stranger::Finish(kw::World& world, bool reached, std::string message) {
 
 void Stranger::Poll(kw::World& world) {
   if (outcome_) return;
-  hands_.Release();
+  hands_.Release(world);
   const double now = world.time().time;
   if (goal_ + target_ != told_) {
     told_ = goal_ + target_;
@@ -233,7 +233,7 @@ bool Stranger::Refuel(kw::World& world, float floor, bool anyFuel) {
   }
   if (chosen < 0) return false;
   const int selected = packageManager->currentActiveItemIndex();
-  hands_.Press(selected < chosen ? kw::Key::E : selected > chosen ? kw::Key::Q : kw::Key::F);
+  hands_.Press(world, selected < chosen ? kw::Key::E : selected > chosen ? kw::Key::Q : kw::Key::F);
   lastTapAt_ = now;
   return true;
 }
@@ -289,7 +289,7 @@ bool Stranger::Fight(kw::World& world) {
     const PackageTableItem* record = PackageTableItemsData::FindTableItem(world.resources(), list[i]->id);
     if (!record || record->type != ItemType::Weapon) continue;
     const int selected = packageManager->currentActiveItemIndex();
-    hands_.Press(selected < static_cast<int>(i) ? kw::Key::E : kw::Key::Q);
+    hands_.Press(world, selected < static_cast<int>(i) ? kw::Key::E : kw::Key::Q);
     lastTapAt_ = now;
     break;
   }
