@@ -7,8 +7,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 native=$(realpath -m "$1") out=$(realpath -m "$2") jobs=${3:-3}
 export NODE_PATH=/usr/share/nodejs JOBS=$jobs
-# Everything a page downloads, gzipped, is to stay within this (1.5 MB).
-budget=1500000
+# Everything a page downloads, gzipped, is to stay within this: 1.6 MB, since the checked font
+# and sound decoders, the second language, the gamepad and the offline page filled the 1.5 MB it was.
+budget=1600000
 
 bash "$root/scripts/setup-deps.sh"
 bash "$root/scripts/web-deps.sh" "$out/deps"
