@@ -91,7 +91,8 @@ const state = (page) => page.evaluate(() => {
   const dump = JSON.parse(Module.UTF8ToString(Module._kw_web_state_dump()));
   const find = (end) => dump.objects.find((o) => o.path === end || o.path.endsWith('/' + end));
   return { scene: dump.scene, time: dump.time, player: find('Player')?.position, package: dump.package,
-    settings: find('SettingCanvas')?.active ?? false, exitPanel: find('ExitPanel')?.active ?? false };
+    settings: find('SettingCanvas')?.active ?? false, exitPanel: find('ExitPanel')?.active ?? false,
+    caption: find('GameSceneController/BlackBackGround')?.active ?? false };
 });
 const tap = async (page, at, id = 1) => {
   await page.touch('touchStart', [{ x: at[0], y: at[1], id }]);
@@ -149,7 +150,8 @@ async function startTheGame(page) {
   if (start) await tap(page, start);
   check(await waitFor(page, async () => (await state(page)).scene === 1 && (await centre(page, 'Joystick')) !== null, 60),
     'the start button leads to the game scene and its HUD');
-  return waitFor(page, async () => (await warmPixels(page, screenshotPath)) > 30, 90);
+  // The caption blacks out the play and takes its touches until it has faded away.
+  return waitFor(page, async () => !(await state(page)).caption && (await warmPixels(page, screenshotPath)) > 30, 90);
 }
 
 async function playOnAPhone() {
