@@ -83,7 +83,7 @@ LanguageTableRead ReadLanguageTable(std::string_view jsonText, const std::string
   nlohmann::json root;
   try {
     root = nlohmann::json::parse(jsonText);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond a double
     problem(std::string("not JSON (") + e.what() + ")");
     return read;
   }

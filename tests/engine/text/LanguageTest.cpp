@@ -96,6 +96,7 @@ TEST_F(LanguageTest, ABadTableNamesItsFileAndEntryAndKeepsWhatIsGood) {
   const std::vector<Case> cases = {
       {"good", R"({"language":"en","name":"English","texts":{"设置":"Settings"}})", true, {}},
       {"not JSON", R"({"language":"en",)", false, {"Text/en.json: not JSON"}},
+      {"a number beyond a double", R"({"language":"en","n":95555e1695555e16})", false, {"Text/en.json: not JSON"}},
       {"not an object", R"(["设置"])", false, {"Text/en.json: the table is a list"}},
       {"no code", R"({"name":"English","texts":{}})", false, {"field \"language\": missing"}},
       {"another code", R"({"language":"fr","name":"Français","texts":{}})", false, {"named for \"en\""}},
