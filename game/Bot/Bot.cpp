@@ -1,4 +1,5 @@
 #include "game/Bot/Bot.h"
+#include "game/Bot/BotReadout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,24 +56,10 @@ constexpr double kLookAgainSeconds =
     0.5;  // the world's standing things are looked up this often  // fuel to fetch is chosen again this often
           // // standing in the resting tower's door without its button
 
-bool Shown(const kw::SceneObject* element) { return element && element->activeInHierarchy(); }
-
-kw::Vec2 PlaneOf(const kw::SceneObject& object) {
-  const kw::Vec3 p = object.transform().position();
-  return {p.x, p.y};
-}
-
-std::string Place(kw::Vec2 p) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y));
-  return text;
-}
-
-std::string Seconds(double t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", t);
-  return text;
-}
+using bot_readout::PlaneOf;
+using bot_readout::Place;
+using bot_readout::Seconds;
+using bot_readout::Shown;
 
 // Fuel carried in the package: the burning time of every burning entry.
 float CarriedFuel(const PackageLocalItemsData& store) {

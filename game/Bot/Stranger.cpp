@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/automation/Automation.h"
+#include "game/Bot/BotReadout.h"
 #include "engine/core/Log.h"
 #include "engine/dialogue/DialogueBox.h"
 #include "engine/scene/Scene.h"
@@ -48,24 +49,10 @@ constexpr double kAttackHold = 0.9;   // seconds the attack button is held for a
 constexpr int kJoystickSteps = 64;
 constexpr int kAttackFinger = BotHands::kFinger + 1;
 
-bool Shown(const kw::SceneObject* element) { return element && element->activeInHierarchy(); }
-
-kw::Vec2 PlaneOf(const kw::SceneObject& object) {
-  const kw::Vec3 p = object.transform().position();
-  return {p.x, p.y};
-}
-
-std::string Place(kw::Vec2 p) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y));
-  return text;
-}
-
-std::string Seconds(double t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", t);
-  return text;
-}
+using bot_readout::PlaneOf;
+using bot_readout::Place;
+using bot_readout::Seconds;
+using bot_readout::Shown;
 
 kw::Vec2 Normalised(kw::Vec2 v) {
   const float length = glm::length(v);
